@@ -1,0 +1,342 @@
+/*
+ * tamvex_math.h - elementary functions of double-double values.
+ *
+ * Exponential, logarithm and power; hyperbolic sine, cosine and tangent;
+ * floor, ceiling, truncation, rounding and remainder; then the circular
+ * functions and their inverses.  Every function is built from the core
+ * operations of tamvex.h, the tables of tamvex_consts.h and a few binary64
+ * routines of the C library (round, ldexp, log, ...), in a fixed order of
+ * separately rounded steps, so results are reproducible bit for bit.
+ * No function reports errors: invalid arguments give NaN, overflow gives an
+ * infinity.
+ */
+#ifndef TAMVEX_MATH_H
+#define TAMVEX_MATH_H
+
+#include <math.h>
+#include <stdint.h>
+
+#include "tamvex.h"
+#include "tamvex_consts.h"
+#include "tamvex_utils.h"
+
+/* ==== Exponential, logarithm, power, hyperbolic functions, rounding ==== */
+
+/*
+ * e^x.  Reduction x = k*ln2/16 + r with k = round(hi * 16/ln2) taken from
+ * the leading part alone and r = x - k*(ln2/16) formed in double-double
+ * (|r| about ln2/32 or less).  e^r comes from a fitted polynomial of degree
+ * 12, 1 + r + r^2 (c_0 + c_1 r + ... + c_10 r^10), by Horner's rule; then
+ * with k = 16m + i, e^x = 2^m * 2^(i/16) * e^r: the table row 2^(i/16) is
+ * multiplied in double-double and 2^m applied to each part with ldexp (no
+ * renormalisation after it).
+ * Accuracy: about 1e-32 relative for |x| up to about 10, growing with |x|
+ * (about 1e-29 near 700) because r carries the rounding of k*ln2/16; below
+ * about 1e-292 the trailing part falls into the subnormal range and the
+ * result degrades towards binary64 precision.
+ * Special values (tested on hi only): NaN -> {NaN, 0}; hi above
+ * 709.782712893384 (+inf included) -> {+inf, 0}; hi below
+ * -745.1332191019411 (-inf included) -> {+0, 0}.  Results that overflow in
+ * the final scaling come out infinite in that part.
+ */
+static inline tamvex tamvex_exp(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (isnan(hi))
+        return tamvex_from_double(NAN);
+    if (hi > 0x1.62e42fefa39efp+9)      /* 709.782712893384 = 1024 * fl(ln 2) */
+        return tamvex_from_double(INFINITY);
+    if (hi < -0x1.74910d52d3051p+9)     /* -745.1332191019411, an ulp above fl(-1075 ln 2) */
+        return tamvex_from_double(0.0);
+
+    double k_double = round(hi * 0x1.71547652b82fep+4);   /* 16/ln 2 = 23.083120654223414 */
+    int64_t k = (int64_t)k_double;      /* |k| <= 17200: exact */
+    tamvex k_tvx = tamvex_from_double(k_double);
+    tamvex r = tamvex_sub(x, tamvex_mul(k_tvx, _tamvex_from_raw(_tamvex_ln2_16_raw)));
+
+    tamvex s = _tamvex_from_raw(_tamvex_exp_coefs_n16[10]);
+    for (int j = 9; j >= 0; j--)
+        s = tamvex_add(_tamvex_from_raw(_tamvex_exp_coefs_n16[j]), tamvex_mul(s, r));
+    tamvex one = tamvex_from_double(1.0);
+    tamvex er = tamvex_add(one, tamvex_mul(r, tamvex_add(one, tamvex_mul(r, s))));
+
+    /* k = 16m + i with 0 <= i <= 15, that is m = floor(k / 16). */
+    int64_t m = k / 16;
+    int i = (int)(k % 16);
+    if (i < 0) {
+        i += 16;
+        m -= 1;
+    }
+    tamvex res = tamvex_mul(er, _tamvex_from_raw(_tamvex_exp_table[i]));
+    double res_hi, res_lo;
+    tamvex_extract(res, &res_hi, &res_lo);
+    return tamvex_from_hi_lo(ldexp(res_hi, (int)m), ldexp(res_lo, (int)m));
+}
+
+/*
+ * Natural logarithm.  A binary64 first guess y = log(hi) from the C library,
+ * then one Newton step on e^y = x written as y + 2(x - e^y)/(x + e^y), which
+ * squares the relative error of the guess; no loop, no convergence test.
+ * Accuracy: about 1e-32 relative over most of the range.  Near the top
+ * (hi from about 2^1023) x + e^y overflows, the correction becomes zero and
+ * the result has binary64 accuracy; below about 1e-295 the trailing part of
+ * e^y is subnormal and the correction loses precision gradually.
+ * Special values: NaN, hi < 0, or hi == 0 with lo < 0 -> {NaN, 0};
+ * hi == 0 and lo == 0 (either sign) -> {-inf, 0}; +inf -> {+inf, 0}.
+ */
+static inline tamvex tamvex_log(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (isnan(hi) || hi < 0.0 || (hi == 0.0 && lo < 0.0))
+        return tamvex_from_double(NAN);
+    if (hi == 0.0 && lo == 0.0)
+        return tamvex_from_double(-INFINITY);
+    if (isinf(hi))
+        return tamvex_from_double(INFINITY);
+
+    tamvex y = tamvex_from_double(log(hi));
+    tamvex ey = tamvex_exp(y);
+    tamvex num = tamvex_sub(x, ey);
+    tamvex den = tamvex_add(x, ey);
+    tamvex delta = tamvex_mul(tamvex_from_double(2.0), tamvex_div(num, den));
+    return tamvex_add(y, delta);
+}
+
+/*
+ * 1 when the integral binary64 v is odd.  Every binary64 of magnitude 2^53
+ * or more is even, and so counts any value beyond the 64-bit range (where a
+ * conversion would be undefined), infinities included.
+ */
+static inline int _tamvex_is_odd_integer(double v)
+{
+    if (!(fabs(v) < 0x1p53))
+        return 0;
+    return (int64_t)v % 2 != 0;
+}
+
+/*
+ * base^exp.  Every finite non-special case is e^(exp * log(base)) with the
+ * exponential and logarithm above; there is no repeated-multiplication path.
+ * An integral exponent (held in its leading part alone) only decides the
+ * sign for a negative base and the sign and kind of the result for a zero
+ * base.  Accuracy: that of exp at exp * log(base), about 1e-32 relative for
+ * moderate results (pow(2, 0.5) agrees with sqrt(2) to about 3e-33).
+ * Special values, tested in this order:
+ *   exp == 0 (both parts)   -> {1, 0} for every base, NaN included;
+ *   base == 0 (both parts)  -> exp < 0: +inf, or -inf for base -0 with an
+ *                              odd integral exp; otherwise (NaN exp
+ *                              included) +0, or {-0, -0} for base -0 with
+ *                              an odd integral exp;
+ *   base < 0                -> exp integral in hi with lo == 0: |base|^exp,
+ *                              negated for odd exp (|exp| >= 2^53 is even);
+ *                              any other exp -> {NaN, 0}.
+ */
+static inline tamvex tamvex_pow(tamvex base, tamvex exp)
+{
+    double bhi, blo, ehi, elo;
+    tamvex_extract(base, &bhi, &blo);
+    tamvex_extract(exp, &ehi, &elo);
+    if (ehi == 0.0 && elo == 0.0)
+        return tamvex_from_double(1.0);
+
+    if (bhi == 0.0 && blo == 0.0) {
+        double rounded_e = round(ehi);
+        int is_odd = ehi == rounded_e && elo == 0.0 && _tamvex_is_odd_integer(rounded_e);
+        int is_neg_base = signbit(bhi) != 0;
+        if (ehi < 0.0)
+            return tamvex_from_double(is_odd && is_neg_base ? -INFINITY : INFINITY);
+        if (is_odd && is_neg_base)
+            return tamvex_from_hi_lo(-0.0, -0.0);
+        return tamvex_from_double(0.0);
+    }
+
+    if (bhi < 0.0 || (bhi == 0.0 && blo < 0.0)) {
+        double rounded_e = round(ehi);
+        if (ehi == rounded_e && elo == 0.0) {
+            tamvex abs_base = tamvex_abs(base);
+            tamvex res = tamvex_exp(tamvex_mul(exp, tamvex_log(abs_base)));
+            if (_tamvex_is_odd_integer(rounded_e))
+                res = tamvex_neg(res);
+            return res;
+        }
+        return tamvex_from_double(NAN);
+    }
+
+    return tamvex_exp(tamvex_mul(exp, tamvex_log(base)));
+}
+
+/*
+ * Hyperbolic sine, (e^x - e^-x) / 2, with e^-x formed as 1 / e^x.  Straight
+ * from the definition: no small-argument formula, so near zero the error is
+ * about 1e-32 absolute rather than relative (relative about 1e-24 at 1e-10);
+ * below about 1e-16, e^x is {1, x} and the result is accurate again.
+ * Elsewhere about 1e-32 relative, growing like exp's with |x|.
+ * Special values: NaN -> x unchanged (both parts); +-inf -> x unchanged;
+ * beyond about +-709.78 -> +-inf.  sinh(-0) is +0.
+ */
+static inline tamvex tamvex_sinh(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (isnan(hi) || isinf(hi))
+        return x;
+    tamvex ex = tamvex_exp(x);
+    tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
+    return tamvex_mul(tamvex_sub(ex, emx), tamvex_from_double(0.5));
+}
+
+/*
+ * Hyperbolic cosine, (e^x + e^-x) / 2, with e^-x formed as 1 / e^x.  No
+ * cancellation: about 1e-32 relative, growing like exp's with |x|.
+ * Special values: NaN -> x unchanged; +-inf -> {+inf, 0}; beyond about
+ * +-709.78 -> {+inf, 0}.
+ */
+static inline tamvex tamvex_cosh(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (isnan(hi))
+        return x;
+    if (isinf(hi))
+        return tamvex_from_double(INFINITY);
+    tamvex ex = tamvex_exp(x);
+    tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
+    return tamvex_mul(tamvex_add(ex, emx), tamvex_from_double(0.5));
+}
+
+/*
+ * Hyperbolic tangent, (e^x - e^-x) / (e^x + e^-x), with e^-x formed as
+ * 1 / e^x.  Near zero the error is absolute (about 1e-32), as for sinh.
+ * Where one of e^x, e^-x overflows (|x| beyond about 709.78) the quotient
+ * would be infinity over infinity; tanh is +-1 to every digit there, so that
+ * case returns {+-1, 0} by the sign of x.  All other inputs follow the
+ * formula.
+ * Special values: NaN -> x unchanged; +inf -> {1, 0}; -inf -> {-1, 0}.
+ */
+static inline tamvex tamvex_tanh(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (isnan(hi))
+        return x;
+    if (isinf(hi))
+        return tamvex_from_double(hi > 0.0 ? 1.0 : -1.0);
+    tamvex ex = tamvex_exp(x);
+    tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
+    if (tamvex_isinf(ex) || tamvex_isinf(emx))
+        return tamvex_from_double(hi > 0.0 ? 1.0 : -1.0);
+    return tamvex_div(tamvex_sub(ex, emx), tamvex_add(ex, emx));
+}
+
+/*
+ * floor and ceil of one binary64, without a library call.  Magnitudes of
+ * 2^52 or more, infinities and NaN are already integral and come back as
+ * they are.  Otherwise v is truncated through a 64-bit integer and moved by
+ * one when truncation went the wrong way; a zero result takes the sign of v
+ * (floor(-0.0) = -0.0, ceil(-0.5) = -0.0), as the IEEE operations do.
+ */
+static inline double _tamvex_floor_part(double v)
+{
+    if (!(fabs(v) < 0x1p52))
+        return v;
+    double t = (double)(int64_t)v;
+    if (t > v)
+        t -= 1.0;
+    return copysign(t, v);
+}
+
+static inline double _tamvex_ceil_part(double v)
+{
+    if (!(fabs(v) < 0x1p52))
+        return v;
+    double t = (double)(int64_t)v;
+    if (t < v)
+        t += 1.0;
+    return copysign(t, v);
+}
+
+/*
+ * Largest integral value not above x.  The leading part is floored; only
+ * when it is already integral does the trailing part decide, and it is
+ * floored too.  The two parts are joined by a fast two-sum.  Exact.
+ * Special values: NaN -> NaN in both parts; +-inf -> {+-inf, NaN} (the
+ * fast two-sum subtracts the infinity from itself).  A zero result is +0
+ * when the leading part was -0 (floor({-0, 0}) = {+0, 0}).
+ */
+static inline tamvex tamvex_floor(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    double fhi = _tamvex_floor_part(hi);
+    double flo = 0.0;
+    if (fhi == hi)
+        flo = _tamvex_floor_part(lo);
+    double s = fhi + flo;
+    double e = flo - (s - fhi);
+    return tamvex_from_hi_lo(s, e);
+}
+
+/* Smallest integral value not below x: tamvex_floor with ceilings. */
+static inline tamvex tamvex_ceil(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    double chi = _tamvex_ceil_part(hi);
+    double clo = 0.0;
+    if (chi == hi)
+        clo = _tamvex_ceil_part(lo);
+    double s = chi + clo;
+    double e = clo - (s - chi);
+    return tamvex_from_hi_lo(s, e);
+}
+
+/*
+ * Integral value toward zero: ceil for negative x (hi < 0, or hi == 0 with
+ * lo < 0), floor otherwise.  The whole value decides, so trunc({3, -1e-16})
+ * is {2, 0}.  Exact; special values as for floor and ceil.
+ */
+static inline tamvex tamvex_trunc(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (hi < 0.0 || (hi == 0.0 && lo < 0.0))
+        return tamvex_ceil(x);
+    return tamvex_floor(x);
+}
+
+/*
+ * Nearest integral value, halfway cases away from zero: floor(x + 1/2) for
+ * non-negative x, ceil(x - 1/2) for negative x (sign as in tamvex_trunc).
+ * The addition of one half is a double-double addition, so values just
+ * below a half-integer do not reach it.  Special values as for floor.
+ */
+static inline tamvex tamvex_round(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    tamvex half = tamvex_from_double(0.5);
+    if (hi < 0.0 || (hi == 0.0 && lo < 0.0))
+        return tamvex_ceil(tamvex_sub(x, half));
+    return tamvex_floor(tamvex_add(x, half));
+}
+
+/*
+ * Remainder of the truncated division, a - trunc(a/b) * b, with the sign of
+ * a.  One double-double quotient, truncation, product and difference; no
+ * further correction, so the result is as exact as the quotient allows: a
+ * quotient that rounds onto an integer from below can give a remainder
+ * outside [0, |b|).
+ * Special values: b == 0, infinite a, infinite b or a NaN operand -> NaN.
+ */
+static inline tamvex tamvex_fmod(tamvex a, tamvex b)
+{
+    tamvex quotient = tamvex_div(a, b);
+    tamvex t = tamvex_trunc(quotient);
+    return tamvex_sub(a, tamvex_mul(t, b));
+}
+
+/* ==== end of exponential, logarithm, power, hyperbolic, rounding ==== */
+
+#endif /* TAMVEX_MATH_H */
