@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The whole test suite: the C++ tests in a plain build, in an -O3
+# -march=native build (FMA available: the bits must not change) and under
+# AddressSanitizer + UndefinedBehaviorSanitizer, then the further stages.
+# Usage: bash tests/run_all.sh        (from the repository root)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(nproc)}
+
+stage() { printf '\n==== %s\n' "$*"; }
+
+# cxx_suite <build dir> <extra cmake args...>: configure, build, run ctest.
+cxx_suite() {
+    local dir=$1; shift
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTAMVEX_BUILD_TESTS=ON "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+}
+
+stage "C++ tests (-O2)"
+cxx_suite build/tests-release
+
+stage "C++ tests (-O3 -march=native)"
+cxx_suite build/tests-native -DTAMVEX_NATIVE=ON
+
+stage "C++ tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    cxx_suite build/tests-sanitize -DTAMVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+stage "A build with -ffast-math is refused"
+if echo '#include "tamvex.h"' | g++ -x c++ -ffast-math -Iinclude -fsyntax-only - 2>/tmp/tamvex-fastmath.log; then
+    echo "error: tamvex.h compiled under -ffast-math" >&2
+    exit 1
+fi
+grep -q 'tamvex: -ffast-math' /tmp/tamvex-fastmath.log
+echo "refused as expected: $(grep -o 'tamvex: -ffast-math[^;]*' /tmp/tamvex-fastmath.log)"
+
+echo
+echo "all tests passed"
