@@ -339,4 +339,380 @@ static inline tamvex tamvex_fmod(tamvex a, tamvex b)
 
 /* ==== end of exponential, logarithm, power, hyperbolic, rounding ==== */
 
+/* ==== Sine, cosine and tangent; inverse tangent, sine and cosine ==== */
+
+#include <string.h>
+
+/* n = -n modulo 2^192 (two's complement), n six 32-bit limbs, least
+ * significant first. */
+static inline void _tamvex_neg192(uint32_t n[6])
+{
+    uint64_t carry = 1;
+    for (int i = 0; i < 6; i++) {
+        carry += (uint32_t)~n[i];
+        n[i] = (uint32_t)carry;
+        carry >>= 32;
+    }
+}
+
+/*
+ * _tamvex_two_over_pi_mod4(d, n): n = floor(|d| * (2/pi) * 2^190) modulo
+ * 2^192, negated modulo 2^192 when d < 0, as six 32-bit limbs, least
+ * significant first.  d must be finite.  n / 2^190 is d * (2/pi) modulo 4,
+ * in two's complement, short of the exact value by less than 2^-190 (and
+ * exactly the negation of the result for -d).
+ *
+ * Payne-Hanek: write |d| = m * 2^e with m an integer below 2^53.  Word j of
+ * the bits of 2/pi weighs 2^(-32 (j + 1)), so in n it is multiplied by
+ * m * 2^(e + 190 - 32 (j + 1)); every word for which that power is 2^192 or
+ * more adds a multiple of 2^192 and is skipped.  The next ten words (320
+ * bits) times m, as a 384-bit integer, hold every bit of n; the words after
+ * them add less than 2^-44 to n, and the bits below the unit are dropped.
+ * With e at most 971 the window never passes word 39.
+ */
+static inline void _tamvex_two_over_pi_mod4(double d, uint32_t n[6])
+{
+    uint64_t u;
+    memcpy(&u, &d, sizeof u);
+    int biased = (int)(u >> 52 & 0x7FF);
+    uint64_t m = u & 0xFFFFFFFFFFFFFULL;
+    int e = -1074;                          /* subnormals and zeros */
+    if (biased != 0) {
+        m |= 0x10000000000000ULL;           /* the implicit bit, 2^52 */
+        e = biased - 1075;
+    }
+    int t = e + 190;
+    int first = t >= 224 ? (t - 224) / 32 + 1 : 0;
+
+    /* prod = m * (words first .. first + 9 read as one 320-bit integer);
+     * each limb collects at most four 32-bit pieces before the carries. */
+    uint64_t prod[12] = {0};
+    uint64_t m_lo = m & 0xFFFFFFFFu, m_hi = m >> 32;
+    for (int k = 0; k < 10; k++) {
+        uint64_t w = _tamvex_two_over_pi_bits[first + 9 - k];
+        uint64_t p_lo = m_lo * w, p_hi = m_hi * w;
+        prod[k] += p_lo & 0xFFFFFFFFu;
+        prod[k + 1] += (p_lo >> 32) + (p_hi & 0xFFFFFFFFu);
+        prod[k + 2] += p_hi >> 32;
+    }
+    for (int k = 0; k < 11; k++) {
+        prod[k + 1] += prod[k] >> 32;
+        prod[k] &= 0xFFFFFFFFu;
+    }
+
+    /* The unit of n sits at bit 320 + 32 first - t of prod (above 96). */
+    int shift = 320 + 32 * first - t;
+    for (int i = 0; i < 6; i++) {
+        int bit = shift + 32 * i, limb = bit / 32, off = bit % 32;
+        uint64_t low = limb < 12 ? prod[limb] : 0;
+        uint64_t high = limb + 1 < 12 ? prod[limb + 1] : 0;
+        n[i] = (uint32_t)((low >> off) | (high << (32 - off)));
+    }
+    if (d < 0.0)
+        _tamvex_neg192(n);
+}
+
+/*
+ * Accurate reduction of x = hi + lo (both finite, any size): returns r and
+ * writes q with x = k * pi/2 + r, |r| <= pi/4 and q = k mod 4 in 0..3.
+ *
+ * Both parts go through _tamvex_two_over_pi_mod4 and are added modulo 2^192,
+ * giving x * (2/pi) modulo 4 to within 2^-189.  k is the nearest integer
+ * (add one half, keep the two integer bits); the fraction f = x (2/pi) - k
+ * in [-1/2, 1/2] becomes a double-double by summing its six limbs, and
+ * r = f * pi/2.  The relative error of r is a few 2^-106 however close x
+ * lies to a multiple of pi/2, so the absolute error is below about 1e-32.
+ */
+static inline tamvex _tamvex_rem_pio2_large(double hi, double lo, int *q)
+{
+    uint32_t n[6], n_lo[6];
+    _tamvex_two_over_pi_mod4(hi, n);
+    _tamvex_two_over_pi_mod4(lo, n_lo);
+    uint64_t carry = 0;
+    for (int i = 0; i < 6; i++) {
+        carry += (uint64_t)n[i] + n_lo[i];
+        n[i] = (uint32_t)carry;
+        carry >>= 32;
+    }
+
+    /* Limb 5 holds bits 160..191; 2^189 is its bit 29. */
+    n[5] += 0x20000000u;                    /* + 1/2, modulo 4 */
+    *q = (int)(n[5] >> 30);
+    n[5] = (n[5] & 0x3FFFFFFFu) - 0x20000000u;  /* f * 2^190, two's complement */
+    int negative = (int)(n[5] >> 31);
+    if (negative)
+        _tamvex_neg192(n);
+
+    /* |f| = sum n[i] 2^(32 i - 190): each term exact, summed from the top. */
+    tamvex f = tamvex_from_double((double)n[5] * 0x1p-30);
+    double scale = 0x1p-62;
+    for (int i = 4; i >= 0; i--) {
+        f = tamvex_add(f, tamvex_from_double((double)n[i] * scale));
+        scale *= 0x1p-32;
+    }
+    tamvex r = tamvex_mul(f, _tamvex_from_raw(_tamvex_pi_over_2_raw));
+    return negative ? tamvex_neg(r) : r;
+}
+
+/*
+ * Sine and cosine of x together, written to *s and *c.
+ *
+ * Reduction x = k pi/2 + r: k = round(hi of x * 2/pi) and
+ * r = x - k * pi/2 with the double-double pi/2.  Then
+ * sin r = r (1 + r^2 P(r^2)) and cos r = 1 + r^2 Q(r^2), P and Q of degree
+ * 11 in r^2 with fitted coefficients, both always evaluated in full by
+ * Horner's rule, and the quadrant k mod 4 picks and signs the results.
+ * Where |hi of x * 2/pi| reaches 2^52 (or |hi| exceeds 9e18) the count k
+ * would ignore the trailing part of x * 2/pi and r would leave
+ * [-pi/4, pi/4] by whole quadrants; there x = hi + lo is reduced exactly
+ * instead, against 1280 bits of 2/pi (_tamvex_rem_pio2_large).
+ * Accuracy: about 1e-32 relative for moderate arguments; below the 2^52
+ * bound the reduction's absolute error grows with k (relative error about
+ * 5e-27 for sin 1e5, 1e-18 for sin 1e15); above it the results agree with
+ * the true sine and cosine of hi + lo to about 1e-32 absolute.
+ * Special values: NaN or infinite hi -> the NaN result {NaN, 0} in both
+ * outputs, lo not examined; a NaN or infinite lo with finite hi -> the NaN
+ * result as well.  sin(+-0) = {+0, +0}, cos(+-0) = {1, 0}.
+ */
+static inline void tamvex_sincos(tamvex x, tamvex *s, tamvex *c)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (isnan(hi) || _tamvex_is_inf(hi)) {
+        *s = tamvex_from_double(NAN);
+        *c = tamvex_from_double(NAN);
+        return;
+    }
+
+    /* The count k below is exact only while |hi of x * 2/pi| < 2^52; from
+     * there on (and for every |hi| above 9e18) the accurate reduction. */
+    int accurate = fabs(hi) > 9e18;
+    double x_scaled_hi = 0.0;
+    if (!accurate) {
+        x_scaled_hi = _tamvex_hi(tamvex_mul(x, _tamvex_from_raw(_tamvex_two_over_pi_raw)));
+        accurate = !(fabs(x_scaled_hi) < 0x1p52);     /* NaN too: lo is not finite */
+    }
+    tamvex r;
+    int q;
+    if (!accurate) {
+        double k_double = round(x_scaled_hi);
+        int64_t k = (int64_t)k_double;      /* |k| <= 2^52: exact */
+        r = tamvex_sub(x, tamvex_mul(tamvex_from_double(k_double),
+                                     _tamvex_from_raw(_tamvex_pi_over_2_raw)));
+        q = (int)(k % 4);
+        if (q < 0)
+            q += 4;
+    } else {
+        if (!isfinite(lo)) {
+            *s = tamvex_from_double(NAN);
+            *c = tamvex_from_double(NAN);
+            return;
+        }
+        r = _tamvex_rem_pio2_large(hi, lo, &q);
+    }
+
+    tamvex one = tamvex_from_double(1.0);
+    tamvex rsq = tamvex_mul(r, r);
+    tamvex s_sin = _tamvex_from_raw(_tamvex_sin_coefs_n4[11]);
+    for (int j = 10; j >= 0; j--)
+        s_sin = tamvex_add(_tamvex_from_raw(_tamvex_sin_coefs_n4[j]), tamvex_mul(s_sin, rsq));
+    tamvex sin_r = tamvex_mul(r, tamvex_add(one, tamvex_mul(rsq, s_sin)));
+    tamvex s_cos = _tamvex_from_raw(_tamvex_cos_coefs_n4[11]);
+    for (int j = 10; j >= 0; j--)
+        s_cos = tamvex_add(_tamvex_from_raw(_tamvex_cos_coefs_n4[j]), tamvex_mul(s_cos, rsq));
+    tamvex cos_r = tamvex_add(one, tamvex_mul(rsq, s_cos));
+
+    switch (q) {
+    case 0:
+        *s = sin_r;
+        *c = cos_r;
+        break;
+    case 1:
+        *s = cos_r;
+        *c = tamvex_neg(sin_r);
+        break;
+    case 2:
+        *s = tamvex_neg(sin_r);
+        *c = tamvex_neg(cos_r);
+        break;
+    default:
+        *s = tamvex_neg(cos_r);
+        *c = sin_r;
+        break;
+    }
+}
+
+/* Sine: the first output of tamvex_sincos. */
+static inline tamvex tamvex_sin(tamvex x)
+{
+    tamvex s, c;
+    tamvex_sincos(x, &s, &c);
+    return s;
+}
+
+/* Cosine: the second output of tamvex_sincos. */
+static inline tamvex tamvex_cos(tamvex x)
+{
+    tamvex s, c;
+    tamvex_sincos(x, &s, &c);
+    return c;
+}
+
+/*
+ * Tangent as sin x / cos x from one tamvex_sincos, no test of its own.
+ * Accuracy: about that of the quotient, 1e-32 relative for moderate x away
+ * from the poles.  Where the cosine has a zero leading part the division's
+ * zero-divisor rule applies: tan of the double-double pi/2 is -inf (its
+ * cosine is -0).  NaN and infinities -> NaN.
+ */
+static inline tamvex tamvex_tan(tamvex x)
+{
+    tamvex s, c;
+    tamvex_sincos(x, &s, &c);
+    return tamvex_div(s, c);
+}
+
+/*
+ * Inverse tangent for |x| <= 1 (no range test).  Seed y = atan(hi) in
+ * binary64, then one Newton step on tan y = x written without a division:
+ * y + cos y (x cos y - sin y), which is y - (tan y - x) cos^2 y.  The seed's
+ * error of about 1e-16 becomes about 1e-32.
+ */
+static inline tamvex _tamvex_atan_near_zero(tamvex x)
+{
+    tamvex y = tamvex_from_double(atan(_tamvex_hi(x)));
+    tamvex sy, cy;
+    tamvex_sincos(y, &sy, &cy);
+    tamvex term = tamvex_sub(tamvex_mul(x, cy), sy);
+    term = tamvex_mul(cy, term);
+    return tamvex_add(y, term);
+}
+
+/*
+ * Inverse tangent, in [-pi/2, pi/2].  For |hi| > 1 (strictly) the argument
+ * is inverted, atan x = pi/2 - atan(1/|x|) with the sign of x; otherwise
+ * the Newton-refined seed above.  Accuracy: about 1e-32.
+ * Special values: NaN -> {NaN, 0}; +-inf -> +-pi/2 exactly (the
+ * double-double constant); +-0 -> +0; +-1 take the near-zero path.
+ */
+static inline tamvex tamvex_atan(tamvex x)
+{
+    double hi = _tamvex_hi(x);
+    tamvex pi_over_2 = _tamvex_from_raw(_tamvex_pi_over_2_raw);
+    if (isnan(hi))
+        return tamvex_from_double(NAN);
+    if (_tamvex_is_inf(hi))
+        return hi > 0.0 ? pi_over_2 : tamvex_neg(pi_over_2);
+    if (fabs(hi) > 1.0) {
+        tamvex one = tamvex_from_double(1.0);
+        tamvex abs_x = hi > 0.0 ? x : tamvex_neg(x);
+        tamvex inv_x = tamvex_div(one, abs_x);
+        tamvex atan_inv = _tamvex_atan_near_zero(inv_x);
+        tamvex res = tamvex_sub(pi_over_2, atan_inv);
+        return hi > 0.0 ? res : tamvex_neg(res);
+    }
+    return _tamvex_atan_near_zero(x);
+}
+
+/*
+ * Angle of the point (x, y), in [-pi, pi]; the first argument is the
+ * ordinate.  From tamvex_atan(y / x), moved by +-pi for x < 0.  Only the
+ * leading parts choose the case; the first that holds decides:
+ *   yhi or xhi NaN            -> {NaN, 0}
+ *   all four lanes zero       -> x sign bit set: pi, or -pi if y's sign bit
+ *                                is set; clear: {+0, +0}, or {-0, +0}
+ *   xhi > 0                   -> atan(y / x)
+ *   xhi < 0, yhi >= 0 (-0 too)-> atan(y / x) + pi
+ *   xhi < 0, yhi < 0          -> atan(y / x) - pi
+ *   otherwise (xhi zero)      -> pi/2 if yhi > 0, else -pi/2
+ * Infinite operands take the quotient rows: two infinities give NaN, an
+ * infinite y gives +-pi/2, an infinite x gives +0 or +-pi.
+ * Accuracy: that of tamvex_atan, about 1e-32.
+ */
+static inline tamvex tamvex_atan2(tamvex y, tamvex x)
+{
+    double yhi, ylo, xhi, xlo;
+    tamvex_extract(y, &yhi, &ylo);
+    tamvex_extract(x, &xhi, &xlo);
+    tamvex pi = _tamvex_from_raw(_tamvex_pi_raw);
+    tamvex pi_over_2 = _tamvex_from_raw(_tamvex_pi_over_2_raw);
+    if (isnan(yhi) || isnan(xhi))
+        return tamvex_from_double(NAN);
+    if (xhi == 0.0 && xlo == 0.0 && yhi == 0.0 && ylo == 0.0) {
+        if (signbit(xhi))
+            return signbit(yhi) ? tamvex_neg(pi) : pi;
+        return tamvex_from_double(signbit(yhi) ? -0.0 : 0.0);
+    }
+    if (xhi > 0.0)
+        return tamvex_atan(tamvex_div(y, x));
+    if (xhi < 0.0 && yhi >= 0.0)
+        return tamvex_add(tamvex_atan(tamvex_div(y, x)), pi);
+    if (xhi < 0.0 && yhi < 0.0)
+        return tamvex_sub(tamvex_atan(tamvex_div(y, x)), pi);
+    return yhi > 0.0 ? pi_over_2 : tamvex_neg(pi_over_2);
+}
+
+/* 1 when x = hi + lo lies outside [-1, 1] or hi is NaN or infinite; the
+ * trailing part decides at hi = +-1. */
+static inline int _tamvex_outside_unit(double hi, double lo)
+{
+    return isnan(hi) || _tamvex_is_inf(hi) || hi > 1.0 || hi < -1.0
+        || (hi == 1.0 && lo > 0.0) || (hi == -1.0 && lo < 0.0);
+}
+
+/*
+ * Inverse sine, in [-pi/2, pi/2]: atan(x / sqrt(1 - x^2)), with 1 - x^2
+ * formed as one double-double subtraction of the square.  Accuracy: about
+ * 1e-31 relative; near +-1 the square's rounding in the trailing part of x
+ * is magnified by 1/(1 - x^2), so arguments with a non-zero trailing part
+ * there lose more.
+ * Special values: outside [-1, 1] (hi beyond +-1, or hi = 1 with lo > 0,
+ * or hi = -1 with lo < 0), NaN and infinities -> {NaN, 0}; exactly +-1 ->
+ * +-pi/2 exactly; +-0 -> +0.
+ */
+static inline tamvex tamvex_asin(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (_tamvex_outside_unit(hi, lo))
+        return tamvex_from_double(NAN);
+    tamvex pi_over_2 = _tamvex_from_raw(_tamvex_pi_over_2_raw);
+    if (hi == 1.0 && lo == 0.0)
+        return pi_over_2;
+    if (hi == -1.0 && lo == 0.0)
+        return tamvex_neg(pi_over_2);
+    tamvex one = tamvex_from_double(1.0);
+    tamvex denom = tamvex_sqrt(tamvex_sub(one, tamvex_mul(x, x)));
+    return tamvex_atan(tamvex_div(x, denom));
+}
+
+/*
+ * Inverse cosine, in [0, pi]: atan(sqrt(1 - x^2) / x) for positive x and
+ * pi - atan(sqrt(1 - x^2) / -x) for negative x.  Accuracy as for asin.
+ * Special values: the domain of asin; exactly 1 -> {+0, +0}; exactly -1 ->
+ * pi exactly; +-0 -> pi/2 exactly.
+ */
+static inline tamvex tamvex_acos(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (_tamvex_outside_unit(hi, lo))
+        return tamvex_from_double(NAN);
+    tamvex pi = _tamvex_from_raw(_tamvex_pi_raw);
+    if (hi == 1.0 && lo == 0.0)
+        return tamvex_from_double(0.0);
+    if (hi == -1.0 && lo == 0.0)
+        return pi;
+    if (hi == 0.0 && lo == 0.0)
+        return _tamvex_from_raw(_tamvex_pi_over_2_raw);
+    tamvex one = tamvex_from_double(1.0);
+    tamvex num = tamvex_sqrt(tamvex_sub(one, tamvex_mul(x, x)));
+    if (hi > 0.0 || (hi == 0.0 && lo > 0.0))
+        return tamvex_atan(tamvex_div(num, x));
+    tamvex neg_x = tamvex_neg(x);
+    return tamvex_sub(pi, tamvex_atan(tamvex_div(num, neg_x)));
+}
+
+/* ==== end of the circular functions and their inverses ==== */
+
 #endif /* TAMVEX_MATH_H */
