@@ -28,6 +28,22 @@ stage "C++ tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     cxx_suite build/tests-sanitize -DTAMVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+stage "Identical bits from every build"
+for b in native sanitize; do
+    if ! cmp -s <(build/tests-release/tests/dump_bits) <(build/tests-$b/tests/dump_bits); then
+        echo "error: results of the $b build differ from the -O2 build" >&2
+        exit 1
+    fi
+done
+echo "the -O2, -O3 -march=native and sanitizer builds give the same bits"
+
+stage "Install, then find_package(tamvex) from a downstream project"
+prefix=$root/build/install
+cmake --install build/tests-release --prefix "$prefix" >/dev/null
+cmake -S tests/consumer -B build/consumer -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build build/consumer -j "$jobs" >/dev/null
+build/consumer/consumer
+
 stage "A build with -ffast-math is refused"
 if echo '#include "tamvex.h"' | g++ -x c++ -ffast-math -Iinclude -fsyntax-only - 2>/tmp/tamvex-fastmath.log; then
     echo "error: tamvex.h compiled under -ffast-math" >&2
