@@ -1,0 +1,184 @@
+// tamvex_python.cpp - the Python module `tamvex`: the classes Float128 and
+// Complex128, the module functions and the constants pi, e, sqrt2 and ln2.
+//
+// Every registration binds one member or free function of the class layer
+// (tamvex.hpp, tamvex_complex.hpp) and adds no numerics, checks or errors of
+// its own, so Python sees exactly the bits of the C++ layer.  Overloads of a
+// name are tried in the order they are registered here, first without and
+// then with argument conversions; an argument that matches no overload gives
+// pybind11's TypeError, and an operator whose right operand does not match
+// returns NotImplemented.  The module body runs in this order: doc string,
+// Float128, Complex128, the functions, the conversion from Python complex,
+// the constants.
+#include <string>
+
+#include <pybind11/operators.h>
+#include <pybind11/pybind11.h>
+
+#include "tamvex.hpp"
+#include "tamvex_complex.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+// Float128(text): the bytes of a str (as UTF-8), bytes or bytearray read by
+// tamvex_from_string.  The parser takes a NUL-terminated string, so it stops
+// at the first embedded NUL; text that is not a number reads as zero.
+tvx::float128 float128_from_text(const std::string &text)
+{
+    return tvx::float128(tamvex_from_string(text.c_str()));
+}
+
+std::string float128_repr(const tvx::float128 &x)
+{
+    return "Float128('" + x.to_string() + "')";
+}
+
+// Implicit conversion into Complex128 wherever a Complex128 argument is
+// expected: a genuine Python complex (complex or a subclass of it) becomes
+// the Complex128 that the (real: float, imag: float) constructor builds from
+// its two binary64 parts.  Nothing else converts: a float, an int or an
+// object with __complex__ is refused, and so is Complex128(1j) itself, since
+// no constructor takes a complex.  (pybind11's implicitly_convertible would
+// call the Python type with the complex value, which is exactly that refused
+// constructor call, so the converter is registered directly.)  Returns a new
+// reference, or null with no Python error set when obj does not convert.
+PyObject *complex128_from_python_complex(PyObject *obj, PyTypeObject *)
+{
+    if (!PyComplex_Check(obj))
+        return nullptr;
+    const Py_complex c = PyComplex_AsCComplex(obj);
+    if (PyErr_Occurred()) {
+        PyErr_Clear();
+        return nullptr;
+    }
+    try {
+        return py::cast(tvx::complex128(c.real, c.imag)).release().ptr();
+    } catch (const py::error_already_set &) {
+        PyErr_Clear();
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+void register_float128(py::module_ &m)
+{
+    py::class_<tvx::float128>(m, "Float128",
+                              "A double-double real value: the unevaluated sum of two binary64\n"
+                              "numbers, about 32 significant digits.")
+        .def(py::init<>(), "Zero.")
+        .def(py::init<double>(), "The binary64 value of a float (an int is rounded to binary64).")
+        .def(py::init(&float128_from_text),
+             "Decimal text from a str, bytes or bytearray; text that is not a number\n"
+             "reads as zero, and reading stops at an embedded NUL.")
+        .def("to_string", &tvx::float128::to_string, "The value as decimal text with 32 digits.")
+        .def("__str__", &tvx::float128::to_string)
+        .def("__repr__", &float128_repr)
+        .def(py::self + py::self)
+        .def(py::self - py::self)
+        .def(py::self * py::self)
+        .def(py::self / py::self)
+        .def(py::self += py::self)
+        .def(py::self -= py::self)
+        .def(py::self *= py::self)
+        .def(py::self /= py::self)
+        .def(py::self == py::self)
+        .def(py::self != py::self)
+        .def(py::self < py::self)
+        .def(py::self <= py::self)
+        .def(py::self > py::self)
+        .def(py::self >= py::self)
+        .def(-py::self);
+}
+
+void register_complex128(py::module_ &m)
+{
+    py::class_<tvx::complex128>(m, "Complex128",
+                                "A complex value whose real and imaginary parts are double-double\n"
+                                "values.")
+        .def(py::init<>(), "Zero.")
+        .def(py::init<double, double>(), py::arg("real"), py::arg("imag") = 0.0,
+             "The binary64 values of two floats (ints are rounded to binary64).")
+        .def(py::init<tvx::float128, tvx::float128>(), py::arg("real"),
+             py::arg_v("imag", tvx::float128(0.0), "Float128(0.0)"), "The values of two Float128.")
+        .def("real", &tvx::complex128::real, "The real part, as a new Float128.")
+        .def("imag", &tvx::complex128::imag, "The imaginary part, as a new Float128.")
+        .def("to_string", &tvx::complex128::to_string,
+             "The value as text: real part, ' + ' or ' - ', magnitude of the\n"
+             "imaginary part, 'i'; each number with 32 digits.")
+        .def("__str__", &tvx::complex128::to_string)
+        .def("__repr__", &tvx::complex128::to_string)
+        .def(py::self + py::self)
+        .def(py::self - py::self)
+        .def(py::self * py::self)
+        .def(py::self / py::self)
+        .def(py::self += py::self)
+        .def(py::self -= py::self)
+        .def(py::self *= py::self)
+        .def(py::self /= py::self);
+}
+
+// The module functions in the order their overloads are tried: for the seven
+// names with a complex overload the Float128 one comes first.
+void register_functions(py::module_ &m)
+{
+    using tvx::complex128;
+    using tvx::float128;
+    using R = float128 (*)(float128);
+    using R2 = float128 (*)(float128, float128);
+    using C = complex128 (*)(const complex128 &);
+
+    m.def("exp", static_cast<R>(&tvx::exp), "e raised to x.");
+    m.def("log", static_cast<R>(&tvx::log), "The natural logarithm of x.");
+    m.def("pow", static_cast<R2>(&tvx::pow), "base raised to exponent: pow(base, exponent).");
+    m.def("sin", static_cast<R>(&tvx::sin), "The sine of x.");
+    m.def("sin", static_cast<C>(&tvx::sin), "The sine of z.");
+    m.def("cos", static_cast<R>(&tvx::cos), "The cosine of x.");
+    m.def("cos", static_cast<C>(&tvx::cos), "The cosine of z.");
+    m.def("tan", static_cast<R>(&tvx::tan), "The tangent of x.");
+    m.def("tan", static_cast<C>(&tvx::tan), "The tangent of z.");
+    m.def("sinh", static_cast<R>(&tvx::sinh), "The hyperbolic sine of x.");
+    m.def("sinh", static_cast<C>(&tvx::sinh), "The hyperbolic sine of z.");
+    m.def("cosh", static_cast<R>(&tvx::cosh), "The hyperbolic cosine of x.");
+    m.def("cosh", static_cast<C>(&tvx::cosh), "The hyperbolic cosine of z.");
+    m.def("tanh", static_cast<R>(&tvx::tanh), "The hyperbolic tangent of x.");
+    m.def("tanh", static_cast<C>(&tvx::tanh), "The hyperbolic tangent of z.");
+    m.def("sqrt", static_cast<R>(&tvx::sqrt), "The square root of x.");
+    m.def("abs", static_cast<R>(&tvx::abs), "The absolute value of x.");
+    m.def("abs", static_cast<float128 (*)(const complex128 &)>(&tvx::abs), "The modulus of z, a Float128.");
+    m.def("floor", static_cast<R>(&tvx::floor), "The largest integer not above x.");
+    m.def("ceil", static_cast<R>(&tvx::ceil), "The smallest integer not below x.");
+    m.def("trunc", static_cast<R>(&tvx::trunc), "x rounded toward zero to an integer.");
+    m.def("round", static_cast<R>(&tvx::round), "x rounded to the nearest integer, halfway cases away from zero.");
+    m.def("fmod", static_cast<R2>(&tvx::fmod), "The remainder of dividend / divisor with the sign of the dividend.");
+    m.def("atan", static_cast<R>(&tvx::atan), "The inverse tangent of x.");
+    m.def("atan2", static_cast<R2>(&tvx::atan2), "The angle of the point (x, y): atan2(y, x).");
+    m.def("asin", static_cast<R>(&tvx::asin), "The inverse sine of x.");
+    m.def("acos", static_cast<R>(&tvx::acos), "The inverse cosine of x.");
+    m.def("isnan", static_cast<bool (*)(float128)>(&tvx::isnan), "True when x is a NaN.");
+    m.def("isinf", static_cast<bool (*)(float128)>(&tvx::isinf), "True when x is an infinity.");
+    m.def("abs_sqr", static_cast<float128 (*)(const complex128 &)>(&tvx::abs_sqr),
+          "The squared modulus of z, a Float128.");
+}
+
+}  // namespace
+
+PYBIND11_MODULE(tamvex, m)
+{
+    m.doc() = "tamvex: 128-bit double-double arithmetic module";
+
+    register_float128(m);
+    register_complex128(m);
+    register_functions(m);
+
+    py::detail::get_type_info(typeid(tvx::complex128))
+        ->implicit_conversions.push_back(&complex128_from_python_complex);
+
+    // Copies: changing a module attribute (tamvex.pi += ...) changes neither
+    // the C++ constant nor the other attributes.
+    m.attr("pi") = tvx::float128(tvx::pi);
+    m.attr("e") = tvx::float128(tvx::e);
+    m.attr("sqrt2") = tvx::float128(tvx::sqrt2);
+    m.attr("ln2") = tvx::float128(tvx::ln2);
+}
