@@ -72,6 +72,25 @@ static void _tamvex_io_digits(tamvex frac, int n, char *out)
 }
 
 /*
+ * The words for a leading part that is not finite: "nan" for a NaN (its sign
+ * is not shown), "inf" or "-inf" for an infinity, the sign flipped when
+ * is_neg says that hi belongs to the negated value.  Returns 1 when a word
+ * was written, 0 for a finite hi.
+ */
+static int _tamvex_io_special(char *buf, size_t buf_size, double hi, int is_neg)
+{
+    if (isnan(hi)) {
+        snprintf(buf, buf_size, "nan");
+        return 1;
+    }
+    if (fabs(hi) > DBL_MAX) {
+        snprintf(buf, buf_size, "%s", (hi < 0.0) != is_neg ? "-inf" : "inf");
+        return 1;
+    }
+    return 0;
+}
+
+/*
  * Decimal text of x, digits produced one by one in double-double arithmetic
  * and truncated.  The fixed layout writes the integer part with "%.0f" (it is
  * below 10^15, so exact) and digits - (integer digits) fraction digits.  The
@@ -95,14 +114,8 @@ extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int 
     if (buf == NULL || buf_size == 0)
         return;
     _tamvex_extract_internal(x, &hi, &lo);
-    if (isnan(hi)) {
-        snprintf(buf, buf_size, "nan");
+    if (_tamvex_io_special(buf, buf_size, hi, 0))
         return;
-    }
-    if (fabs(hi) > DBL_MAX) {
-        snprintf(buf, buf_size, "%s", hi < 0.0 ? "-inf" : "inf");
-        return;
-    }
     if (digits > _TAMVEX_MAX_DIGITS)
         digits = _TAMVEX_MAX_DIGITS;
     if (digits < 1)
@@ -114,6 +127,13 @@ extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int 
     if (is_neg) {
         x = tamvex_sub(tamvex_from_hi_lo(0.0, 0.0), x);
         _tamvex_extract_internal(x, &hi, &lo);
+        /* Only a non-normalised pair, or an infinite or NaN trailing part,
+         * gets here with a leading part that is no longer finite, e.g.
+         * {-1, NaN} or {-DBL_MAX, -inf}.  Such a value is NaN or infinite as
+         * a whole; say so instead of taking log10 of it and converting an
+         * infinity to int. */
+        if (_tamvex_io_special(buf, buf_size, hi, 1))
+            return;
     }
     sign = is_neg ? "-" : "";
     int_part = _tamvex_io_floor(hi, lo);
