@@ -1,0 +1,114 @@
+"""Shared helpers of the Python tests.
+
+The tests import the installed module `tamvex` (tests/run_all.sh installs it
+with pip first).  Two independent references check its numbers:
+
+- the C++ class layer itself, through tests/python/cxx_reference.cpp, which
+  the session compiles once from the repository's headers and text source:
+  results through Python must be the very bits of the C++ layer;
+- mpmath at 300 bits, for the values themselves.
+
+Float128 has no accessors for its two parts, so `exact` recovers the exact
+value of an instance with the module's own exact steps: the 32-digit text
+read as a binary64 number g is within a few units in the last place of the
+leading part, x - g is then exact in double-double, and repeating on the
+remainder peels off the value one binary64 term at a time.
+"""
+
+import math
+import os
+import shutil
+import subprocess
+from fractions import Fraction
+from pathlib import Path
+
+import mpmath
+import pytest
+
+import tamvex
+
+F = tamvex.Float128
+ROOT = Path(__file__).resolve().parents[2]
+mpmath.mp.prec = 300
+
+
+def mk(spec):
+    """The Float128 that cxx_reference.cpp builds from the same operand:
+    "t:<text>" read as decimal text, anything else as a binary64 number."""
+    if spec.startswith("t:"):
+        return F(spec[2:])
+    return F(float.fromhex(spec) if "0x" in spec else float(spec))
+
+
+def exact(x):
+    """The exact value of a finite Float128 as a Fraction."""
+    terms = []
+    rest = x
+    for _ in range(8):
+        if rest == F(0.0):
+            total = sum((Fraction(t) for t in terms), Fraction(0))
+            rebuilt = F(0.0)
+            for t in terms:
+                rebuilt += F(t)
+            assert rebuilt == x, "the terms %r do not add up to %s" % (terms, x)
+            return total
+        g = float(str(rest))
+        assert math.isfinite(g), "not a finite value: %s" % x
+        terms.append(g)
+        rest = rest - F(g)
+    raise AssertionError("no exact decomposition of %s: %r" % (x, terms))
+
+
+def same_as_cxx(py_value, cxx_line):
+    """Whether a Float128 holds the C++ result printed as "hi lo|text" by
+    cxx_reference.cpp: same 32-digit text and same exact value (and for the
+    special values, the same kind)."""
+    lanes, text = cxx_line.split("|", 1)
+    hi, lo = (float.fromhex(t) for t in lanes.split())
+    if str(py_value) != text:
+        return False
+    if math.isnan(hi):
+        return tamvex.isnan(py_value)
+    if math.isinf(hi):
+        return py_value == F(hi) and lo == 0.0
+    return exact(py_value) == Fraction(hi) + Fraction(lo)
+
+
+@pytest.fixture(scope="session")
+def cxx_ref(tmp_path_factory):
+    """Run requests through the C++ class layer: a function taking a list of
+    request lines and returning the answer lines."""
+    cxx = os.environ.get("CXX") or shutil.which("c++") or shutil.which("g++")
+    assert cxx, "a C++ compiler is needed to build the C++ reference"
+    exe = tmp_path_factory.mktemp("cxx") / "cxx_reference"
+    subprocess.run(
+        [cxx, "-std=c++17", "-O2", "-ffp-contract=off", "-Wall", "-Wextra", "-Werror",
+         "-I", str(ROOT / "include"),
+         str(ROOT / "tests/python/cxx_reference.cpp"), str(ROOT / "src/tamvex_io.cpp"),
+         "-o", str(exe)],
+        check=True,
+    )
+
+    def run(lines):
+        out = subprocess.run([str(exe)], input="\n".join(lines) + "\n",
+                             capture_output=True, text=True, check=True).stdout
+        answers = out.splitlines()
+        assert len(answers) == len(lines)
+        for req, ans in zip(lines, answers):
+            assert not ans.startswith("error"), req
+        return answers
+
+    return run
+
+
+def mp(x):
+    """The exact value of a finite Float128 as an mpmath number."""
+    q = exact(x)
+    return mpmath.mpf(q.numerator) / q.denominator
+
+
+def rel_err(got, want):
+    """|got - want| / |want| as a float; for want = 0, |got|."""
+    if want == 0:
+        return float(abs(got))
+    return float(abs((got - want) / want))
