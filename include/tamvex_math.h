@@ -466,10 +466,12 @@ static inline tamvex _tamvex_rem_pio2_large(double hi, double lo, int *q)
  * would ignore the trailing part of x * 2/pi and r would leave
  * [-pi/4, pi/4] by whole quadrants; there x = hi + lo is reduced exactly
  * instead, against 1280 bits of 2/pi (_tamvex_rem_pio2_large).
- * Accuracy: about 1e-32 relative for moderate arguments; below the 2^52
- * bound the reduction's absolute error grows with k (relative error about
- * 5e-27 for sin 1e5, 1e-18 for sin 1e15); above it the results agree with
- * the true sine and cosine of hi + lo to about 1e-32 absolute.
+ * Accuracy: about 1e-32 relative for moderate arguments.  Below the 2^52
+ * bound the absolute error of r grows with |x|, up to about 2.4e-32 |x|
+ * (the rounding of k * pi/2 and the error of the stored pi/2 times k): the
+ * relative error of sin 1e5 is about 5e-27, of sin 1e15 about 1e-18.  Above
+ * the bound the results agree with the true sine and cosine of hi + lo to
+ * about 3e-32 absolute, however close x lies to a multiple of pi/2.
  * Special values: NaN or infinite hi -> the NaN result {NaN, 0} in both
  * outputs, lo not examined; a NaN or infinite lo with finite hi -> the NaN
  * result as well.  sin(+-0) = {+0, +0}, cos(+-0) = {1, 0}.
@@ -663,9 +665,11 @@ static inline int _tamvex_outside_unit(double hi, double lo)
 /*
  * Inverse sine, in [-pi/2, pi/2]: atan(x / sqrt(1 - x^2)), with 1 - x^2
  * formed as one double-double subtraction of the square.  Accuracy: about
- * 1e-31 relative; near +-1 the square's rounding in the trailing part of x
- * is magnified by 1/(1 - x^2), so arguments with a non-zero trailing part
- * there lose more.
+ * 1e-31 relative for binary64 arguments (their square is exact) and away
+ * from +-1.  Near +-1 the square of a double-double drops lo^2 and rounds
+ * 2 hi lo, an absolute error of about 2^-106 in 1 - x^2, which the square
+ * root turns into about 2^-106 / sqrt(1 - |x|) absolute in the result:
+ * about 1e-25 relative at 1 - |x| = 2^-52.
  * Special values: outside [-1, 1] (hi beyond +-1, or hi = 1 with lo > 0,
  * or hi = -1 with lo < 0), NaN and infinities -> {NaN, 0}; exactly +-1 ->
  * +-pi/2 exactly; +-0 -> +0.
@@ -688,7 +692,10 @@ static inline tamvex tamvex_asin(tamvex x)
 
 /*
  * Inverse cosine, in [0, pi]: atan(sqrt(1 - x^2) / x) for positive x and
- * pi - atan(sqrt(1 - x^2) / -x) for negative x.  Accuracy as for asin.
+ * pi - atan(sqrt(1 - x^2) / -x) for negative x.  Accuracy as for asin,
+ * the same absolute loss near +-1; near +1 the result is that small root
+ * itself, so the relative error there reaches about 1e-17 at
+ * 1 - x = 2^-52 for double-double arguments.
  * Special values: the domain of asin; exactly 1 -> {+0, +0}; exactly -1 ->
  * pi exactly; +-0 -> pi/2 exactly.
  */

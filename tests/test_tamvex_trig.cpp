@@ -263,8 +263,24 @@ TEST(LargeArguments, BoundIsWhereQuadrantCountStopsBeingExact)
     }
 }
 
-// Above the bound (and through the whole range above 9e18, where the
-// trailing part used to be dropped and 2pi rounded to binary64): the results
+// Below the bound the written reduction is kept, with the accuracy it has:
+// about 5e-27 relative for sin 1e5 and 1e-18 for sin 1e15 (the accurate
+// reduction would give about 1e-32 at both).
+TEST(LargeArguments, WrittenReductionKeptBelowTheBound)
+{
+    struct { double x, min_rel, max_rel; } cases[] = {{1e5, 2e-27, 1e-26}, {1e15, 5e-19, 2e-18}};
+    for (const auto &k : cases) {
+        mp X, S(400);
+        oracle::set(X, v(k.x));
+        mpfr_sin(S, X, MPFR_RNDN);
+        double rel = oracle::rel_err_u2(tamvex_sin(v(k.x)), S) * 0x1p-106;
+        EXPECT_GE(rel, k.min_rel) << k.x;
+        EXPECT_LE(rel, k.max_rel) << k.x;
+    }
+}
+
+// Above the bound (and through the whole range above 9e18, where reducing
+// hi alone by the binary64 2pi would be far off): the results
 // match the true sine and cosine of hi + lo, never exceed 1 in magnitude,
 // and sine is odd and cosine even bit for bit.
 TEST(LargeArguments, MatchMpfrAcrossTheRange)
