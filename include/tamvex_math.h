@@ -359,8 +359,8 @@ static inline void _tamvex_neg192(uint32_t n[6])
  * _tamvex_two_over_pi_mod4(d, n): n = floor(|d| * (2/pi) * 2^190) modulo
  * 2^192, negated modulo 2^192 when d < 0, as six 32-bit limbs, least
  * significant first.  d must be finite.  n / 2^190 is d * (2/pi) modulo 4,
- * in two's complement, short of the exact value by less than 2^-190 (and
- * exactly the negation of the result for -d).
+ * in two's complement, within 2^-189 of the exact value (and exactly the
+ * negation of the result for -d).
  *
  * Payne-Hanek: write |d| = m * 2^e with m an integer below 2^53.  Word j of
  * the bits of 2/pi weighs 2^(-32 (j + 1)), so in n it is multiplied by
