@@ -444,20 +444,21 @@ TEST(Atan2, Table)
         {"(-inf, 3)", v(-inf), v(3.0), neg_pi_2},
         {"(-inf, -3)", v(-inf), v(-3.0), neg_pi_2},
         {"(1e300, 1e-300)", v(1e300), v(1e-300), pi_2},
-        {"(+inf, +inf)", v(inf), v(inf), nan_result},
-        {"(-inf, -inf)", v(-inf), v(-inf), nan_result},
         {"(NaN, 1)", v(qnan), v(1.0), nan_result},
         {"(1, NaN)", v(1.0), v(-qnan, 1.0), nan_result},
         {"(NaN, +0)", v(qnan), v(0.0), nan_result},
     };
     for (const auto &k : cases) {
         tamvex got = tamvex_atan2(k.y, k.x);
-        if (k.what == std::string("(+inf, +inf)") || k.what == std::string("(-inf, -inf)")) {
-            // The quotient's NaN goes through atan (NaN result) and +-pi.
-            EXPECT_TRUE(std::isnan(oracle::hi(got))) << k.what << ": " << hex(got);
-            continue;
-        }
         EXPECT_TRUE(oracle::same_bits(got, k.want)) << k.what << ": " << hex(got) << " want " << hex(k.want);
+    }
+    // Two infinities: the quotient is NaN, atan gives the NaN result, and
+    // for x < 0 adding or subtracting pi keeps it NaN.
+    for (double y : {inf, -inf}) {
+        for (double x : {inf, -inf}) {
+            tamvex got = tamvex_atan2(v(y), v(x));
+            EXPECT_TRUE(std::isnan(oracle::hi(got))) << "(" << y << ", " << x << "): " << hex(got);
+        }
     }
 }
 
