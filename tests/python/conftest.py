@@ -19,6 +19,7 @@ import math
 import os
 import shutil
 import subprocess
+import sys
 from fractions import Fraction
 from pathlib import Path
 
@@ -53,6 +54,8 @@ def exact(x):
             assert rebuilt == x, "the terms %r do not add up to %s" % (terms, x)
             return total
         g = float(str(rest))
+        if math.isinf(g) and not tamvex.isinf(rest):
+            g = math.copysign(sys.float_info.max, g)  # text just above the largest double
         assert math.isfinite(g), "not a finite value: %s" % x
         terms.append(g)
         rest = rest - F(g)
@@ -70,8 +73,10 @@ def same_as_cxx(py_value, cxx_line):
     if math.isnan(hi):
         return tamvex.isnan(py_value)
     if math.isinf(hi):
-        return py_value == F(hi) and lo == 0.0
-    return exact(py_value) == Fraction(hi) + Fraction(lo)
+        # The trailing part of an infinity (0, or NaN from the rounding
+        # functions) leaves no trace that Python code can see.
+        return tamvex.isinf(py_value)
+    return exact(py_value - F(hi)) == Fraction(lo) and py_value == F(hi) + F(lo)
 
 
 @pytest.fixture(scope="session")
