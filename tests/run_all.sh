@@ -52,5 +52,8 @@ fi
 grep -q 'tamvex: -ffast-math' /tmp/tamvex-fastmath.log
 echo "refused as expected: $(grep -o 'tamvex: -ffast-math[^;]*' /tmp/tamvex-fastmath.log)"
 
+stage "Fuzzing the text functions (libFuzzer, ASan + UBSan, 2 million inputs)"
+bash tests/fuzz/run.sh build/fuzz
+
 echo
 echo "all tests passed"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Build the two text fuzz targets with clang's libFuzzer under
+# AddressSanitizer + UndefinedBehaviorSanitizer (float-cast-overflow included)
+# and run each for a fixed number of inputs, both at once.  Any sanitizer
+# report, failed check, crash or timeout makes libFuzzer exit non-zero, and
+# so this script.
+# Usage: bash tests/fuzz/run.sh [build dir]     (from the repository root)
+# FUZZ_RUNS sets the inputs per target (default 1000000: 2 million in all).
+set -euo pipefail
+out=${1:-build/fuzz}
+runs=${FUZZ_RUNS:-1000000}
+mkdir -p "$out"
+
+flags=(-std=c++17 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF
+       -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=all
+       -Wall -Wextra -Werror -Iinclude)
+for t in parse format; do
+    clang++ "${flags[@]}" "tests/fuzz/fuzz_$t.cpp" src/tamvex_io.cpp -o "$out/fuzz_$t" &
+done
+wait
+
+run() {
+    local t=$1; shift
+    mkdir -p "$out/corpus_$t"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$out/fuzz_$t" -runs="$runs" -seed=1 -timeout=10 -print_final_stats=1 "$@" "$out/corpus_$t" \
+        >"$out/fuzz_$t.log" 2>&1
+}
+status=0
+run parse -max_len=512 -dict=tests/fuzz/parse.dict & p1=$!
+run format -max_len=21 & p2=$!
+wait $p1 || status=1
+wait $p2 || status=1
+for t in parse format; do
+    echo "fuzz_$t: $(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$out/fuzz_$t.log" | grep -Eo '[0-9]+$' || echo '?') inputs"
+done
+if [ "$status" != 0 ]; then
+    tail -n 40 "$out"/fuzz_*.log >&2
+    echo "error: a fuzz target failed (logs in $out)" >&2
+    exit 1
+fi
