@@ -422,6 +422,10 @@ TEST(Rounding, Table)
         {"ceil", tamvex_ceil, -0.5, 0.0, 0.0, 0.0},
         {"round", tamvex_round, -0.3, 0.0, 0.0, 0.0},
         {"trunc", tamvex_trunc, -0.0, 0.0, 0.0, 0.0},
+        // a zero part result keeps the sign of the part: floor(-0.0) = -0.0
+        {"floor", tamvex_floor, 3.0, -0.0, 3.0, -0.0},
+        {"floor", tamvex_floor, -0.0, -0.0, -0.0, -0.0},
+        {"ceil", tamvex_ceil, -0.0, -0.0, -0.0, -0.0},
         // hi zero, lo negative counts as negative
         {"trunc", tamvex_trunc, 0.0, -1e-300, 0.0, -0.0},
         {"round", tamvex_round, 0.0, -1e-300, 0.0, 0.0},
