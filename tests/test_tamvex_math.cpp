@@ -121,7 +121,7 @@ TEST(Exp, OverflowThresholdIsComputed)
 
     // A positive trailing part lifts the value past the binary64 range: the
     // leading part overflows in the final scaling (hi is tested alone).
-    got = tamvex_exp(dd(EXP_HI_MAX, 1e-13));
+    got = tamvex_exp(dd(EXP_HI_MAX, 5e-14));
     EXPECT_EQ(oracle::hi(got), INF) << hex(got);
 }
 
@@ -349,7 +349,7 @@ TEST(Hyperbolic, TanhOverflowGivesPlusMinusOneAndNothingElseChanges)
     int mended = 0;
     for (double h0 : his) {
         for (double sign : {1.0, -1.0}) {
-            for (double l : {0.0, 1e-14, -1e-14}) {
+            for (double l : {0.0, 1e-14, -1e-14, 5e-14, -5e-14}) {
                 tamvex x = dd(sign * h0, l);
                 tamvex got = tamvex_tanh(x);
                 tamvex written = tanh_quotient(x);
