@@ -12,7 +12,7 @@
 
 #include "tamvex_io.h"
 
-/* Text of the largest digit count accepted; more digits are clamped. */
+/* The most digits written; larger requests are clamped to it. */
 #define _TAMVEX_MAX_DIGITS 60
 
 /*

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <gmp.h>
+#include <strings.h>
 
 #include <climits>
 #include <cstdio>
