@@ -30,10 +30,11 @@
  * with k = 16m + i, e^x = 2^m * 2^(i/16) * e^r: the table row 2^(i/16) is
  * multiplied in double-double and 2^m applied to each part with ldexp (no
  * renormalisation after it).
- * Accuracy: about 1e-32 relative for |x| up to about 10, growing with |x|
- * (about 1e-29 near 700) because r carries the rounding of k*ln2/16; below
- * about 1e-292 the trailing part falls into the subnormal range and the
- * result degrades towards binary64 precision.
+ * Accuracy: r carries the rounding of the double-double product k*ln2/16,
+ * about |x| * 2^-106 absolute, so the relative error grows with |x|: about
+ * 3e-32 up to |x| = 1, 2e-31 at 10, 1.5e-29 near 700 (measured against
+ * MPFR, docs/accuracy.md).  Results below 2^-969 (about 2e-292) have a
+ * subnormal trailing part and degrade towards binary64 precision.
  * Special values (tested on hi only): NaN -> {NaN, 0}; hi above
  * 709.782712893384 (+inf included) -> {+inf, 0}; hi below
  * -745.1332191019411 (-inf included) -> {+0, 0}.  Results that overflow in
@@ -78,7 +79,9 @@ static inline tamvex tamvex_exp(tamvex x)
  * Natural logarithm.  A binary64 first guess y = log(hi) from the C library,
  * then one Newton step on e^y = x written as y + 2(x - e^y)/(x + e^y), which
  * squares the relative error of the guess; no loop, no convergence test.
- * Accuracy: about 1e-32 relative over most of the range.  Near the top
+ * Accuracy: about 2e-32 relative away from x = 1; near 1 the error of e^y
+ * makes it about 3e-32 absolute instead (so relative error grows as log x
+ * approaches 0).  Near the top
  * (hi from about 2^1023) x + e^y overflows, the correction becomes zero and
  * the result has binary64 accuracy; below about 1e-295 the trailing part of
  * e^y is subnormal and the correction loses precision gradually.
@@ -172,7 +175,9 @@ static inline tamvex tamvex_pow(tamvex base, tamvex exp)
  * from the definition: no small-argument formula, so near zero the error is
  * about 1e-32 absolute rather than relative (relative about 1e-24 at 1e-10);
  * below about 1e-16, e^x is {1, x} and the result is accurate again.
- * Elsewhere about 1e-32 relative, growing like exp's with |x|.
+ * Elsewhere relative, growing like exp's with |x|; for x below about -669,
+ * e^x has a subnormal trailing part and 1/e^x inherits the loss (about 3e-16
+ * relative near -709).
  * Special values: NaN -> x unchanged (both parts); +-inf -> x unchanged;
  * beyond about +-709.78 -> +-inf.  sinh(-0) is +0.
  */
@@ -189,7 +194,8 @@ static inline tamvex tamvex_sinh(tamvex x)
 
 /*
  * Hyperbolic cosine, (e^x + e^-x) / 2, with e^-x formed as 1 / e^x.  No
- * cancellation: about 1e-32 relative, growing like exp's with |x|.
+ * cancellation: relative error growing like exp's with |x|, except below
+ * about -669 where e^x's trailing part is subnormal (as for sinh).
  * Special values: NaN -> x unchanged; +-inf -> {+inf, 0}; beyond about
  * +-709.78 -> {+inf, 0}.
  */
