@@ -8,6 +8,7 @@
 
 #include "oracle.h"
 #include "tamvex.h"
+#include "tamvex_math.h"
 #include "tamvex_utils.h"
 
 namespace {
@@ -30,6 +31,26 @@ int main()
         put("mul", tamvex_mul(a, b));
         put("div", tamvex_div(a, b));
         put("sqrt", tamvex_sqrt(tamvex_abs(a)));
+    }
+    // The elementary functions, on arguments where they do real work.
+    struct { const char *name; tamvex (*f)(tamvex); int emin, emax; } unary[] = {
+        {"exp", tamvex_exp, -30, 9},     {"log", tamvex_log, -1000, 1000}, {"sinh", tamvex_sinh, -30, 9},
+        {"cosh", tamvex_cosh, -30, 9},   {"tanh", tamvex_tanh, -30, 9},    {"floor", tamvex_floor, -10, 70},
+        {"ceil", tamvex_ceil, -10, 70},  {"trunc", tamvex_trunc, -10, 70}, {"round", tamvex_round, -10, 70},
+        {"sin", tamvex_sin, -30, 80},    {"cos", tamvex_cos, -30, 80},     {"tan", tamvex_tan, -30, 80},
+        {"atan", tamvex_atan, -60, 60},  {"asin", tamvex_asin, -60, -1},   {"acos", tamvex_acos, -60, -1},
+    };
+    for (const auto &u : unary)
+        for (int i = 0; i < 5000; i++) {
+            tamvex a = oracle::random_tamvex(rng, u.emin, u.emax);
+            put(u.name, u.f(u.name[0] == 'l' ? tamvex_abs(a) : a));
+        }
+    for (int i = 0; i < 5000; i++) {
+        tamvex a = oracle::random_tamvex(rng, -20, 20);
+        tamvex b = oracle::random_tamvex(rng, -20, 20);
+        put("pow", tamvex_pow(tamvex_abs(a), tamvex_mul(b, tamvex_from_double(0x1p-15))));
+        put("atan2", tamvex_atan2(a, b));
+        put("fmod", tamvex_fmod(a, b));
     }
     return 0;
 }
