@@ -55,5 +55,16 @@ echo "refused as expected: $(grep -o 'tamvex: -ffast-math[^;]*' /tmp/tamvex-fast
 stage "Fuzzing the text functions (libFuzzer, ASan + UBSan, 2 million inputs)"
 bash tests/fuzz/run.sh build/fuzz
 
+# python_suite: build and install the module with pip (the build dependencies
+# are installed already, so without an isolated build environment), then run
+# pytest against the installed module.
+python_suite() {
+    python3 -m pip install --no-build-isolation --root-user-action=ignore --quiet "$root"
+    python3 -m pytest -q -p no:cacheprovider "$root/tests/python"
+}
+
+stage "Python module: pip install, then pytest"
+python_suite
+
 echo
 echo "all tests passed"
