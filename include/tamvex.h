@@ -99,6 +99,35 @@ static inline double _tamvex_band_mul_err(double big, double other, double p)
     return _tamvex_dekker_err(big * 0x1p-28, other, p * 0x1p-28) * 0x1p+28;
 }
 
+/* Branch hints and out-of-line placement for the rare special-value paths,
+ * so that the common path stays short and is inlined everywhere.  They only
+ * move code: every path computes exactly what it would without them. */
+#if defined(__GNUC__) || defined(__clang__)
+#define _TAMVEX_UNLIKELY(c) __builtin_expect(!!(c), 0)
+#define _TAMVEX_COLD_FN static __attribute__((noinline, cold, unused))
+#else
+#define _TAMVEX_UNLIKELY(c) (c)
+#define _TAMVEX_COLD_FN static inline
+#endif
+
+/* tamvex_exact_mul_err for a factor above 6.7e299 (see below); kept out of
+ * line so that the common path inlines. */
+_TAMVEX_COLD_FN double _tamvex_huge_mul_err(double a, double b, double p)
+{
+    if (fabs(a) > _TAMVEX_SPLIT_GUARD) {
+        if (!(fabs(b) < 1.0 && fabs(p) < 0x1p+1020))
+            return _tamvex_band_mul_err(a, b, p);
+        a *= 0x1p-28;
+        b *= 0x1p+28;
+    } else {
+        if (!(fabs(a) < 1.0 && fabs(p) < 0x1p+1020))
+            return _tamvex_band_mul_err(b, a, p);
+        b *= 0x1p-28;
+        a *= 0x1p+28;
+    }
+    return _tamvex_dekker_err(a, b, p);
+}
+
 /*
  * tamvex_exact_mul_err(a, b, p): the rounding error a*b - p of p = fl(a*b).
  *
@@ -112,17 +141,9 @@ static inline double _tamvex_band_mul_err(double big, double other, double p)
  */
 static inline double tamvex_exact_mul_err(double a, double b, double p)
 {
-    if (fabs(a) > _TAMVEX_SPLIT_GUARD) {
-        if (!(fabs(b) < 1.0 && fabs(p) < 0x1p+1020))
-            return _tamvex_band_mul_err(a, b, p);
-        a *= 0x1p-28;
-        b *= 0x1p+28;
-    } else if (fabs(b) > _TAMVEX_SPLIT_GUARD) {
-        if (!(fabs(a) < 1.0 && fabs(p) < 0x1p+1020))
-            return _tamvex_band_mul_err(b, a, p);
-        b *= 0x1p-28;
-        a *= 0x1p+28;
-    }
+    /* One branch for both factors: | rather than || on the two tests. */
+    if (_TAMVEX_UNLIKELY((fabs(a) > _TAMVEX_SPLIT_GUARD) | (fabs(b) > _TAMVEX_SPLIT_GUARD)))
+        return _tamvex_huge_mul_err(a, b, p);
     return _tamvex_dekker_err(a, b, p);
 }
 
@@ -141,32 +162,35 @@ static inline int _tamvex_is_inf(double x)
  */
 static inline tamvex tamvex_add(tamvex a, tamvex b)
 {
-    double ahi = _tamvex_hi(a), alo = _tamvex_lo(a);
-    double bhi = _tamvex_hi(b), blo = _tamvex_lo(b);
-    double s = ahi + bhi;
-    if (_tamvex_is_inf(s))
-        return tamvex_from_double(s);
+    /* One packed addition gives both s = ahi + bhi and alo + blo. */
+    tamvex sums = _mm_add_pd(a, b);
+    double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
+    double s = _tamvex_hi(sums);
     double v = s - ahi;
     double e = (ahi - (s - v)) + (bhi - v);       /* two-sum: s + e == ahi + bhi */
-    double t = e + (alo + blo);
+    double t = e + _tamvex_lo(sums);              /* e + (alo + blo) */
     double hi = s + t;                            /* fast two-sum: exact as |s| >= |t| */
     double lo = t - (hi - s);
+    /* An infinite s always leaves hi NaN (s - v or v is inf - inf), so the
+     * infinite sum needs testing only behind one NaN test of hi. */
+    if (_TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))
+        return tamvex_from_double(s);
     return tamvex_from_hi_lo(hi, lo);
 }
 
 /* a - b: tamvex_add with differences (two-difference on the leading parts). */
 static inline tamvex tamvex_sub(tamvex a, tamvex b)
 {
-    double ahi = _tamvex_hi(a), alo = _tamvex_lo(a);
-    double bhi = _tamvex_hi(b), blo = _tamvex_lo(b);
-    double s = ahi - bhi;
-    if (_tamvex_is_inf(s))
-        return tamvex_from_double(s);
+    tamvex diffs = _mm_sub_pd(a, b);              /* {ahi - bhi, alo - blo} */
+    double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
+    double s = _tamvex_hi(diffs);
     double v = s - ahi;
     double e = (ahi - (s - v)) - (bhi + v);       /* two-difference: s + e == ahi - bhi */
-    double t = e + (alo - blo);
+    double t = e + _tamvex_lo(diffs);             /* e + (alo - blo) */
     double hi = s + t;
     double lo = t - (hi - s);
+    if (_TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))   /* as in tamvex_add */
+        return tamvex_from_double(s);
     return tamvex_from_hi_lo(hi, lo);
 }
 
@@ -178,16 +202,55 @@ static inline tamvex tamvex_sub(tamvex a, tamvex b)
  */
 static inline tamvex tamvex_mul(tamvex a, tamvex b)
 {
-    double ahi = _tamvex_hi(a), alo = _tamvex_lo(a);
-    double bhi = _tamvex_hi(b), blo = _tamvex_lo(b);
+    double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double p = ahi * bhi;
-    if (_tamvex_is_inf(p))
+    if (_TAMVEX_UNLIKELY(_tamvex_is_inf(p)))
         return tamvex_from_double(p);
     double e = tamvex_exact_mul_err(ahi, bhi, p);
-    e = e + (ahi * blo + alo * bhi);
+    /* Both cross products in one packed multiplication: a times b with its
+     * lanes swapped is {ahi * blo, alo * bhi}. */
+    tamvex cross = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));
+    e = e + (_tamvex_hi(cross) + _tamvex_lo(cross));
     double hi = p + e;
     double lo = e - (hi - p);
     return tamvex_from_hi_lo(hi, lo);
+}
+
+/* The main path of tamvex_div from the first quotient q1 on. */
+static inline tamvex _tamvex_div_from_q1(double ahi, double alo, double bhi, double blo, double q1)
+{
+    double p1 = q1 * bhi;
+    double p2 = tamvex_exact_mul_err(q1, bhi, p1) + q1 * blo;
+    double s = ahi - p1;
+    double v = s - ahi;
+    double e = (ahi - (s - v)) + (-p1 - v);       /* two-difference: s + e == ahi - p1 */
+    double t = (alo - p2) + e;
+    double rh = s + t;
+    double rl = t - (rh - s);                     /* rh + rl: the remainder a - q1*b */
+    double q2 = rh / bhi;
+    double hi = q1 + q2;
+    double lo = (q2 - (hi - q1)) + rl / bhi;
+    return tamvex_from_hi_lo(hi, lo);
+}
+
+/* tamvex_div when bhi is infinite or q1 is not finite: the special values
+ * in their order, else (a NaN q1 from finite operands) the main path. */
+_TAMVEX_COLD_FN tamvex _tamvex_div_special(double ahi, double alo, double bhi, double blo)
+{
+    if (bhi == 0.0) {
+        if (ahi == 0.0)
+            return tamvex_from_double(NAN);
+        return tamvex_from_double(ahi / bhi);
+    }
+    if (_tamvex_is_inf(bhi)) {
+        if (_tamvex_is_inf(ahi) || isnan(ahi))
+            return tamvex_from_double(NAN);
+        return tamvex_from_double(signbit(ahi) == signbit(bhi) ? 0.0 : -0.0);
+    }
+    double q1 = ahi / bhi;
+    if (_tamvex_is_inf(q1))
+        return tamvex_from_double(q1);
+    return _tamvex_div_from_q1(ahi, alo, bhi, blo, q1);
 }
 
 /*
@@ -203,31 +266,46 @@ static inline tamvex tamvex_div(tamvex a, tamvex b)
 {
     double ahi = _tamvex_hi(a), alo = _tamvex_lo(a);
     double bhi = _tamvex_hi(b), blo = _tamvex_lo(b);
-    if (bhi == 0.0) {
-        if (ahi == 0.0)
-            return tamvex_from_double(NAN);
-        return tamvex_from_double(ahi / bhi);
-    }
-    if (_tamvex_is_inf(bhi)) {
-        if (_tamvex_is_inf(ahi) || isnan(ahi))
-            return tamvex_from_double(NAN);
-        return tamvex_from_double(signbit(ahi) == signbit(bhi) ? 0.0 : -0.0);
-    }
     double q1 = ahi / bhi;
-    if (_tamvex_is_inf(q1))
-        return tamvex_from_double(q1);
-    double p1 = q1 * bhi;
-    double p2 = tamvex_exact_mul_err(q1, bhi, p1) + q1 * blo;
-    double s = ahi - p1;
-    double v = s - ahi;
-    double e = (ahi - (s - v)) + (-p1 - v);       /* two-difference: s + e == ahi - p1 */
-    double t = (alo - p2) + e;
-    double rh = s + t;
-    double rl = t - (rh - s);                     /* rh + rl: the remainder a - q1*b */
-    double q2 = rh / bhi;
-    double hi = q1 + q2;
-    double lo = (q2 - (hi - q1)) + rl / bhi;
+    /* Every special case has an infinite bhi or a q1 that is not finite (a
+     * zero bhi gives inf or NaN); one test sends them all out of line. */
+    if (_TAMVEX_UNLIKELY(_tamvex_is_inf(bhi) | !(fabs(q1) <= DBL_MAX)))
+        return _tamvex_div_special(ahi, alo, bhi, blo);
+    return _tamvex_div_from_q1(ahi, alo, bhi, blo, q1);
+}
+
+/* The main path of tamvex_sqrt, for a positive finite leading part.
+ * y = 1/sqrt(xhi) lies below 2^538 and z = xhi * y below 2^513, far under
+ * the splitting limit, so of the guards of tamvex_exact_mul_err only the one
+ * on xhi can ever fire; the others are left out (same result bits). */
+static inline tamvex _tamvex_sqrt_main(double xhi, double xlo)
+{
+    double y = 1.0 / sqrt(xhi);
+    double z = xhi * y;
+    double zlo = (_TAMVEX_UNLIKELY(fabs(xhi) > _TAMVEX_SPLIT_GUARD)
+                  ? _tamvex_huge_mul_err(xhi, y, z)
+                  : _tamvex_dekker_err(xhi, y, z)) + xlo * y;
+    double est = z * z;
+    double estlo = _tamvex_dekker_err(z, z, est) + (z + z) * zlo;
+    double err = ((xhi - est) - estlo) + xlo;
+    double corr = zlo + (err * 0.5) * y;
+    double hi = z + corr;
+    double lo = corr - (hi - z);
     return tamvex_from_hi_lo(hi, lo);
+}
+
+/* tamvex_sqrt for a leading part that is not positive and finite: the
+ * special values in their order; a NaN takes the main path. */
+_TAMVEX_COLD_FN tamvex _tamvex_sqrt_special(tamvex x)
+{
+    double xhi = _tamvex_hi(x), xlo = _tamvex_lo(x);
+    if (xhi < 0.0)
+        return tamvex_from_double(NAN);
+    if (xhi == 0.0)
+        return xlo < 0.0 ? tamvex_from_double(NAN) : x;
+    if (xhi == INFINITY)
+        return tamvex_from_double(INFINITY);
+    return _tamvex_sqrt_main(xhi, xlo);
 }
 
 /*
@@ -240,22 +318,10 @@ static inline tamvex tamvex_div(tamvex a, tamvex b)
 static inline tamvex tamvex_sqrt(tamvex x)
 {
     double xhi = _tamvex_hi(x), xlo = _tamvex_lo(x);
-    if (xhi < 0.0)
-        return tamvex_from_double(NAN);
-    if (xhi == 0.0)
-        return xlo < 0.0 ? tamvex_from_double(NAN) : x;
-    if (xhi == INFINITY)
-        return tamvex_from_double(INFINITY);
-    double y = 1.0 / sqrt(xhi);
-    double z = xhi * y;
-    double zlo = tamvex_exact_mul_err(xhi, y, z) + xlo * y;
-    double est = z * z;
-    double estlo = tamvex_exact_mul_err(z, z, est) + (z + z) * zlo;
-    double err = ((xhi - est) - estlo) + xlo;
-    double corr = zlo + (err * 0.5) * y;
-    double hi = z + corr;
-    double lo = corr - (hi - z);
-    return tamvex_from_hi_lo(hi, lo);
+    /* Negative, zero, infinite and NaN leading parts out of line. */
+    if (_TAMVEX_UNLIKELY(!(xhi > 0.0 && xhi < INFINITY)))
+        return _tamvex_sqrt_special(x);
+    return _tamvex_sqrt_main(xhi, xlo);
 }
 
 #endif /* TAMVEX_H */
