@@ -63,8 +63,29 @@ python_suite() {
     python3 -m pytest -q -p no:cacheprovider "$root/tests/python"
 }
 
+# python_sanitized: the same binding built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, loaded into the interpreter with the runtimes
+# preloaded, under the tests of values, operators and garbage arguments.  (The
+# tests of the installed package need the pip install above, and ASan's
+# quarantine makes the resident-memory check meaningless.)
+python_sanitized() {
+    local dir=build/python-sanitize py
+    py=$(python3 -c 'import sys; print(sys.executable)')
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMVEX_BUILD_PYTHON=ON \
+        -DTAMVEX_SANITIZE=ON -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" >/dev/null
+    cmake --build "$dir" -j "$jobs" --target tamvex_python
+    PYTHONPATH=$dir/python ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
+        "$py" -m pytest -q -p no:cacheprovider -k "not resident_memory" \
+        tests/python/test_float128.py tests/python/test_complex128.py \
+        tests/python/test_functions.py tests/python/test_robustness.py
+}
+
 stage "Python module: pip install, then pytest"
 python_suite
+
+stage "Python module under AddressSanitizer + UndefinedBehaviorSanitizer"
+python_sanitized
 
 echo
 echo "all tests passed"
