@@ -15,6 +15,7 @@
 #include <pybind11/operators.h>
 #include <pybind11/pybind11.h>
 
+#include "fast_path.hpp"
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
 
@@ -55,11 +56,11 @@ PyObject *complex128_from_python_complex(PyObject *obj, PyTypeObject *)
     }
     try {
         return py::cast(tvx::complex128(c.real, c.imag)).release().ptr();
-    } catch (const py::error_already_set &) {
-        PyErr_Clear();
     } catch (...) {
+        // Out of memory while making the instance: report no conversion.
+        PyErr_Clear();
+        return nullptr;
     }
-    return nullptr;
 }
 
 void register_float128(py::module_ &m)
@@ -181,4 +182,8 @@ PYBIND11_MODULE(tamvex, m)
     m.attr("e") = tvx::float128(tvx::e);
     m.attr("sqrt2") = tvx::float128(tvx::sqrt2);
     m.attr("ln2") = tvx::float128(tvx::ln2);
+
+    // Short paths for exact Float128 / Complex128 operands (fast_path.hpp);
+    // every other call still goes through the registrations above.
+    tamvex_fast_path::install(m);
 }
