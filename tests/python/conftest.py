@@ -12,7 +12,8 @@ Float128 has no accessors for its two parts, so `exact` recovers the exact
 value of an instance with the module's own exact steps: the 32-digit text
 read as a binary64 number g is within a few units in the last place of the
 leading part, x - g is then exact in double-double, and repeating on the
-remainder peels off the value one binary64 term at a time.
+remainder peels off the value one binary64 term at a time.  The sum of the
+terms is then checked: as a normalised pair it must equal x lane by lane.
 """
 
 import math
@@ -47,19 +48,23 @@ def exact(x):
     rest = x
     for _ in range(8):
         if rest == F(0.0):
-            total = sum((Fraction(t) for t in terms), Fraction(0))
-            rebuilt = F(0.0)
-            for t in terms:
-                rebuilt += F(t)
-            assert rebuilt == x, "the terms %r do not add up to %s" % (terms, x)
-            return total
+            break
         g = float(str(rest))
         if math.isinf(g) and not tamvex.isinf(rest):
             g = math.copysign(sys.float_info.max, g)  # text just above the largest double
         assert math.isfinite(g), "not a finite value: %s" % x
         terms.append(g)
         rest = rest - F(g)
-    raise AssertionError("no exact decomposition of %s: %r" % (x, terms))
+    else:
+        raise AssertionError("no exact decomposition of %s: %r" % (x, terms))
+    # Check the sum: rounded to a normalised pair {hi, lo} it must be exact
+    # and compare equal to x lane by lane.
+    total = sum((Fraction(t) for t in terms), Fraction(0))
+    hi = float(total)
+    lo = float(total - Fraction(hi))
+    assert Fraction(hi) + Fraction(lo) == total, "%s: %r is no double-double" % (x, terms)
+    assert x == F(hi) + F(lo), "%s: the terms %r do not add up to it" % (x, terms)
+    return total
 
 
 def same_as_cxx(py_value, cxx_line):

@@ -6,6 +6,8 @@ import operator
 from fractions import Fraction
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 import tamvex
 from conftest import exact
@@ -266,3 +268,28 @@ def test_no_reflected_or_other_special_methods():
 def test_truth_value_is_object_default():
     # No __bool__: every instance is true, zero included.
     assert bool(F(0.0)) is True
+
+
+# --- Properties against exact rational arithmetic ---------------------------
+
+# Binary64 numbers whose sums and products stay far from overflow and from
+# the subnormal range, where double-double results are exact.
+moderate = st.floats(min_value=-2.0**400, max_value=2.0**400, allow_nan=False).filter(
+    lambda v: v == 0.0 or abs(v) > 2.0**-400)
+
+
+@settings(max_examples=400, deadline=None, database=None)
+@given(moderate, moderate)
+def test_sum_difference_product_of_two_doubles_are_exact(a, b):
+    # Each fits in 106 bits, so double-double arithmetic must hold it exactly.
+    x, y = F(a), F(b)
+    assert exact(x + y) == Fraction(a) + Fraction(b)
+    assert exact(x - y) == Fraction(a) - Fraction(b)
+    assert exact(x * y) == Fraction(a) * Fraction(b)
+
+
+@settings(max_examples=300, deadline=None, database=None)
+@given(moderate.filter(lambda v: v != 0.0), moderate.filter(lambda v: v != 0.0))
+def test_quotient_is_accurate(a, b):
+    q = Fraction(a) / Fraction(b)
+    assert abs(exact(F(a) / F(b)) - q) <= abs(q) * Fraction(1, 2**102)
