@@ -1,0 +1,459 @@
+// fast_path.hpp - a short way through the hottest calls of the module.
+//
+// pybind11 reaches an operator through the type's generic slot, a method
+// lookup, its overload dispatcher and the argument casters, which costs a few
+// hundred nanoseconds against the few nanoseconds of the arithmetic.  Here
+// the number slots and rich comparison of Float128 and Complex128, and the
+// C functions behind the module functions, take a short path when
+// every operand is an initialised instance of exactly Float128 or Complex128:
+// the class-layer operator or function is called directly and its result
+// wrapped as pybind11 itself wraps a returned value (a new owning instance,
+// registered with pybind11).
+//
+// Every other call - another operand type, a subclass, keyword arguments, an
+// instance whose __init__ has not run - goes to the pybind11 registration
+// exactly as before: the slot or entry that was there is kept and called
+// with the same arguments.  Overload order, NotImplemented, the TypeError
+// texts and the identity of the in-place results are therefore those of
+// pybind11, and the short path computes the same class-layer expression that
+// pybind11 would select for those operands (the first overload of each name
+// takes exact Float128 operands; exact Complex128 operands match no Float128
+// overload and select the complex one).  Assigning an operator method to
+// the type (Float128.__add__ = ...) makes Python rebuild that slot, which
+// drops the short path for it.
+//
+// The module body calls tamvex_fast_path::install(m) once, after every
+// registration.
+#ifndef TAMVEX_PYTHON_FAST_PATH_HPP
+#define TAMVEX_PYTHON_FAST_PATH_HPP
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include <pybind11/pybind11.h>
+
+#include "tamvex.hpp"
+#include "tamvex_complex.hpp"
+
+namespace tamvex_fast_path {
+
+namespace py = pybind11;
+using tvx::complex128;
+using tvx::float128;
+
+// The two classes as pybind11 registered them.
+struct class_info {
+    PyTypeObject *type = nullptr;
+    const py::detail::type_info *info = nullptr;
+};
+
+inline class_info real_class, complex_class;
+
+// The value held by o when o is an initialised instance of exactly cls
+// (pybind11's simple layout: one value pointer, holder constructed), else
+// null.
+template <class T>
+T *exact_value(PyObject *o, const class_info &cls)
+{
+    if (Py_TYPE(o) != cls.type)
+        return nullptr;
+    auto *inst = reinterpret_cast<py::detail::instance *>(o);
+    if (!inst->simple_layout || !inst->simple_holder_constructed)
+        return nullptr;
+    return static_cast<T *>(inst->simple_value_holder[0]);
+}
+
+// A new instance of cls owning a copy of value: what pybind11 builds for a
+// returned value of a class with one simple C++ type and the default holder
+// (std::unique_ptr), in the same steps - allocate the instance (zeroed),
+// simple layout, the value on the heap, owned, registered, holder
+// constructed - without looking the type up again.  Null with a Python
+// error set on failure.
+template <class T>
+PyObject *wrap(const class_info &cls, const T &value)
+{
+    PyObject *obj = cls.type->tp_alloc(cls.type, 0);
+    if (obj == nullptr)
+        return nullptr;
+    auto *inst = reinterpret_cast<py::detail::instance *>(obj);
+    inst->simple_layout = true;
+    py::detail::value_and_holder v_h(inst, cls.info, 0, 0);
+    try {
+        v_h.value_ptr() = new T(value);
+        inst->owned = true;
+        py::detail::register_instance(inst, v_h.value_ptr(), cls.info);
+        v_h.set_instance_registered();
+    } catch (...) {
+        delete v_h.value_ptr<T>();
+        v_h.value_ptr() = nullptr;
+        Py_DECREF(obj);
+        PyErr_NoMemory();
+        return nullptr;
+    }
+    new (std::addressof(v_h.holder<std::unique_ptr<T>>())) std::unique_ptr<T>(v_h.value_ptr<T>());
+    v_h.set_holder_constructed();
+    return obj;
+}
+
+// ---- Number slots and rich comparison --------------------------------------
+
+// The slot functions found on the types before install (pybind11's types
+// get CPython's generic slots, which look the operator method up on the
+// type and call it).
+struct saved_slots {
+    binaryfunc iadd, isub, imul, idiv;
+    unaryfunc neg;
+    richcmpfunc richcompare;
+};
+
+inline saved_slots real_slots, complex_slots;
+
+// Interned operator names: forward and reflected, in the order + - * /.
+inline PyObject *forward_names[4], *reflected_names[4];
+
+// CPython's generic binary slot, for self of the hooked type: look name up
+// on the type and call it with (self, other) as the generic slot does, or
+// give NotImplemented when the type has no such method.
+inline PyObject *call_operator_method(PyObject *name, PyObject *self, PyObject *other)
+{
+    PyTypeObject *type = Py_TYPE(self);
+    PyObject *method = _PyType_Lookup(type, name);   // borrowed
+    if (method == nullptr)
+        Py_RETURN_NOTIMPLEMENTED;
+    Py_INCREF(method);
+    PyObject *result;
+    if (PyType_HasFeature(Py_TYPE(method), Py_TPFLAGS_METHOD_DESCRIPTOR)) {
+        PyObject *args[2] = {self, other};
+        result = PyObject_Vectorcall(method, args, 2, nullptr);
+    } else {
+        descrgetfunc get = Py_TYPE(method)->tp_descr_get;
+        PyObject *callable = method;
+        if (get != nullptr) {
+            callable = get(method, self, reinterpret_cast<PyObject *>(type));
+            Py_DECREF(method);
+            if (callable == nullptr)
+                return nullptr;
+        }
+        PyObject *args[1] = {other};
+        result = PyObject_Vectorcall(callable, args, 1, nullptr);
+        Py_DECREF(callable);
+        return result;
+    }
+    Py_DECREF(method);
+    return result;
+}
+
+template <class T>
+struct ops {
+    static T plus(const T &a, const T &b) { return a + b; }
+    static T minus(const T &a, const T &b) { return a - b; }
+    static T times(const T &a, const T &b) { return a * b; }
+    static T over(const T &a, const T &b) { return a / b; }
+    static void plus_eq(T &a, const T &b) { a += b; }
+    static void minus_eq(T &a, const T &b) { a -= b; }
+    static void times_eq(T &a, const T &b) { a *= b; }
+    static void over_eq(T &a, const T &b) { a /= b; }
+};
+
+// a OP b.  Two exact instances: the class operator.  Otherwise the slot
+// does what the generic slot it replaces did in this place, and no more.
+// The interpreter calls a type's binary slot for either operand, and skips
+// the right operand's slot when it is the same function as the left one's;
+// with this slot on the exact class only, the call for a left operand of the
+// class is the generic slot's own forward step (the method OP), and the call
+// for a right operand of the class is its reflected step (the method ROP of
+// the class, NotImplemented when there is none).  Every other step of the
+// generic slot now runs in the other operand's slot, in the same order.
+template <class T, const class_info &Cls, int Op, T (*F)(const T &, const T &)>
+PyObject *binary_slot(PyObject *a, PyObject *b)
+{
+    const T *x = exact_value<T>(a, Cls), *y = exact_value<T>(b, Cls);
+    if (x != nullptr && y != nullptr)
+        return wrap(Cls, F(*x, *y));
+    if (Py_TYPE(a) == Cls.type)
+        return call_operator_method(forward_names[Op], a, b);
+    return call_operator_method(reflected_names[Op], b, a);
+}
+
+// a OP= b in place for two exact instances: the left operand is changed and
+// returned, as pybind11's in-place operators return the same object.  (The
+// generic in-place slot only calls the method, so handing over is exact.)
+template <class T, const class_info &Cls, saved_slots &Saved, binaryfunc saved_slots::*Slot,
+          void (*Op)(T &, const T &)>
+PyObject *inplace_slot(PyObject *a, PyObject *b)
+{
+    T *x = exact_value<T>(a, Cls);
+    const T *y = exact_value<T>(b, Cls);
+    if (x != nullptr && y != nullptr) {
+        Op(*x, *y);
+        Py_INCREF(a);
+        return a;
+    }
+    return (Saved.*Slot)(a, b);
+}
+
+inline PyObject *real_neg(PyObject *a)
+{
+    if (const float128 *x = exact_value<float128>(a, real_class))
+        return wrap(real_class, -*x);
+    return real_slots.neg(a);
+}
+
+// The six comparisons of two exact Float128, through the class operators.
+inline PyObject *real_richcompare(PyObject *a, PyObject *b, int op)
+{
+    const float128 *x = exact_value<float128>(a, real_class);
+    const float128 *y = exact_value<float128>(b, real_class);
+    if (x == nullptr || y == nullptr)
+        return real_slots.richcompare(a, b, op);
+    bool r;
+    switch (op) {
+    case Py_LT: r = *x < *y; break;
+    case Py_LE: r = *x <= *y; break;
+    case Py_EQ: r = *x == *y; break;
+    case Py_NE: r = *x != *y; break;
+    case Py_GT: r = *x > *y; break;
+    case Py_GE: r = *x >= *y; break;
+    default: return real_slots.richcompare(a, b, op);
+    }
+    return PyBool_FromLong(r);
+}
+
+// Replace *slot by fast after keeping the old function in saved; a missing
+// slot (no such registration) stays missing.
+template <class F>
+void hook(F *slot, F &saved, F fast)
+{
+    saved = *slot;
+    if (saved != nullptr)
+        *slot = fast;
+}
+
+// The forward binary slots need no saved function (see binary_slot).
+inline void hook_binary(binaryfunc *slot, binaryfunc fast)
+{
+    if (*slot != nullptr)
+        *slot = fast;
+}
+
+template <class T, const class_info &Cls, saved_slots &Saved>
+void hook_inplace(PyNumberMethods *nb)
+{
+    using S = saved_slots;
+    using O = ops<T>;
+    hook(&nb->nb_inplace_add, Saved.iadd, &inplace_slot<T, Cls, Saved, &S::iadd, &O::plus_eq>);
+    hook(&nb->nb_inplace_subtract, Saved.isub, &inplace_slot<T, Cls, Saved, &S::isub, &O::minus_eq>);
+    hook(&nb->nb_inplace_multiply, Saved.imul, &inplace_slot<T, Cls, Saved, &S::imul, &O::times_eq>);
+    hook(&nb->nb_inplace_true_divide, Saved.idiv,
+         &inplace_slot<T, Cls, Saved, &S::idiv, &O::over_eq>);
+}
+
+template <class T, const class_info &Cls, saved_slots &Saved>
+void hook_arithmetic(PyNumberMethods *nb)
+{
+    using O = ops<T>;
+    // binary_slot reproduces the generic slot's steps for a class without
+    // reflected methods (none is registered); should one ever be, the
+    // forward slots stay as they are.
+    for (PyObject *name : reflected_names)
+        if (_PyType_Lookup(Cls.type, name) != nullptr)
+            return hook_inplace<T, Cls, Saved>(nb);
+    hook_binary(&nb->nb_add, &binary_slot<T, Cls, 0, &O::plus>);
+    hook_binary(&nb->nb_subtract, &binary_slot<T, Cls, 1, &O::minus>);
+    hook_binary(&nb->nb_multiply, &binary_slot<T, Cls, 2, &O::times>);
+    hook_binary(&nb->nb_true_divide, &binary_slot<T, Cls, 3, &O::over>);
+    hook_inplace<T, Cls, Saved>(nb);
+}
+
+// ---- Module functions --------------------------------------------------------
+
+// A short path for one function: true when it handled the positional
+// arguments (then *result is the result, or null with an error set).
+using short_call = bool (*)(PyObject *const *args, Py_ssize_t nargs, PyObject **result);
+
+template <float128 (*F)(float128)>
+bool real_to_real(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
+{
+    if (nargs != 1)
+        return false;
+    const float128 *x = exact_value<float128>(args[0], real_class);
+    if (x == nullptr)
+        return false;
+    *result = wrap(real_class, F(*x));
+    return true;
+}
+
+template <float128 (*F)(float128, float128)>
+bool reals_to_real(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
+{
+    if (nargs != 2)
+        return false;
+    const float128 *x = exact_value<float128>(args[0], real_class);
+    const float128 *y = exact_value<float128>(args[1], real_class);
+    if (x == nullptr || y == nullptr)
+        return false;
+    *result = wrap(real_class, F(*x, *y));
+    return true;
+}
+
+template <bool (*F)(float128)>
+bool real_to_bool(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
+{
+    if (nargs != 1)
+        return false;
+    const float128 *x = exact_value<float128>(args[0], real_class);
+    if (x == nullptr)
+        return false;
+    *result = PyBool_FromLong(F(*x));
+    return true;
+}
+
+// Names with a Float128 overload first and a Complex128 overload after it;
+// R is the complex function's result type.
+template <float128 (*F)(float128), class R, R (*G)(const complex128 &)>
+bool real_or_complex(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
+{
+    if (nargs != 1)
+        return false;
+    if (const float128 *x = exact_value<float128>(args[0], real_class)) {
+        *result = wrap(real_class, F(*x));
+        return true;
+    }
+    if (const complex128 *z = exact_value<complex128>(args[0], complex_class)) {
+        if constexpr (std::is_same_v<R, float128>)
+            *result = wrap(real_class, G(*z));
+        else
+            *result = wrap(complex_class, G(*z));
+        return true;
+    }
+    return false;
+}
+
+template <float128 (*G)(const complex128 &)>
+bool complex_to_real(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
+{
+    if (nargs != 1)
+        return false;
+    const complex128 *z = exact_value<complex128>(args[0], complex_class);
+    if (z == nullptr)
+        return false;
+    *result = wrap(real_class, G(*z));
+    return true;
+}
+
+using R1 = float128 (*)(float128);
+using R2 = float128 (*)(float128, float128);
+using C1 = complex128 (*)(const complex128 &);
+using CR = float128 (*)(const complex128 &);
+
+struct function_entry {
+    const char *name;
+    short_call fast;
+    _PyCFunctionFastWithKeywords saved;   // pybind11's dispatcher
+};
+
+inline function_entry functions[] = {
+    {"exp", real_to_real<static_cast<R1>(&tvx::exp)>, nullptr},
+    {"log", real_to_real<static_cast<R1>(&tvx::log)>, nullptr},
+    {"pow", reals_to_real<static_cast<R2>(&tvx::pow)>, nullptr},
+    {"sin", real_or_complex<static_cast<R1>(&tvx::sin), complex128, static_cast<C1>(&tvx::sin)>, nullptr},
+    {"cos", real_or_complex<static_cast<R1>(&tvx::cos), complex128, static_cast<C1>(&tvx::cos)>, nullptr},
+    {"tan", real_or_complex<static_cast<R1>(&tvx::tan), complex128, static_cast<C1>(&tvx::tan)>, nullptr},
+    {"sinh", real_or_complex<static_cast<R1>(&tvx::sinh), complex128, static_cast<C1>(&tvx::sinh)>, nullptr},
+    {"cosh", real_or_complex<static_cast<R1>(&tvx::cosh), complex128, static_cast<C1>(&tvx::cosh)>, nullptr},
+    {"tanh", real_or_complex<static_cast<R1>(&tvx::tanh), complex128, static_cast<C1>(&tvx::tanh)>, nullptr},
+    {"sqrt", real_to_real<static_cast<R1>(&tvx::sqrt)>, nullptr},
+    {"abs", real_or_complex<static_cast<R1>(&tvx::abs), float128, static_cast<CR>(&tvx::abs)>, nullptr},
+    {"floor", real_to_real<static_cast<R1>(&tvx::floor)>, nullptr},
+    {"ceil", real_to_real<static_cast<R1>(&tvx::ceil)>, nullptr},
+    {"trunc", real_to_real<static_cast<R1>(&tvx::trunc)>, nullptr},
+    {"round", real_to_real<static_cast<R1>(&tvx::round)>, nullptr},
+    {"fmod", reals_to_real<static_cast<R2>(&tvx::fmod)>, nullptr},
+    {"atan", real_to_real<static_cast<R1>(&tvx::atan)>, nullptr},
+    {"atan2", reals_to_real<static_cast<R2>(&tvx::atan2)>, nullptr},
+    {"asin", real_to_real<static_cast<R1>(&tvx::asin)>, nullptr},
+    {"acos", real_to_real<static_cast<R1>(&tvx::acos)>, nullptr},
+    {"isnan", real_to_bool<static_cast<bool (*)(float128)>(&tvx::isnan)>, nullptr},
+    {"isinf", real_to_bool<static_cast<bool (*)(float128)>(&tvx::isinf)>, nullptr},
+    {"abs_sqr", complex_to_real<static_cast<CR>(&tvx::abs_sqr)>, nullptr},
+};
+
+constexpr std::size_t function_count = sizeof functions / sizeof functions[0];
+
+// The C function behind module function I: the short path for positional
+// arguments it handles, else pybind11's dispatcher with the same arguments.
+template <std::size_t I>
+PyObject *function_call(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames)
+{
+    PyObject *result;
+    if (kwnames == nullptr && functions[I].fast(args, nargs, &result))
+        return result;
+    return functions[I].saved(self, args, nargs, kwnames);
+}
+
+template <std::size_t... I>
+void hook_functions(py::module_ &m, std::index_sequence<I...>)
+{
+    // pybind11 makes each module function a built-in function object with
+    // its own method record, whose C function (its dispatcher, taking
+    // vectorcall arguments) every call reaches: directly from the
+    // interpreter's specialised call instructions, else through the object's
+    // vectorcall entry.  That C function is replaced.
+    auto hook_one = [&m](function_entry &entry, _PyCFunctionFastWithKeywords fast) {
+        PyObject *f = PyObject_GetAttrString(m.ptr(), entry.name);
+        if (f == nullptr)
+            throw py::error_already_set();
+        PyMethodDef *def = PyCFunction_Check(f) ? reinterpret_cast<PyCFunctionObject *>(f)->m_ml : nullptr;
+        if (def != nullptr && def->ml_flags == (METH_FASTCALL | METH_KEYWORDS)) {
+            entry.saved = reinterpret_cast<_PyCFunctionFastWithKeywords>(
+                reinterpret_cast<void (*)()>(def->ml_meth));
+            def->ml_meth = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(fast));
+        }
+        Py_DECREF(f);
+    };
+    (hook_one(functions[I], &function_call<I>), ...);
+}
+
+// ---- Installation --------------------------------------------------------------
+
+inline class_info find_class(const std::type_info &t)
+{
+    class_info c;
+    c.info = py::detail::get_type_info(t);
+    if (c.info == nullptr || !c.info->simple_type)
+        throw std::runtime_error("tamvex: fast path: class not registered as expected");
+    c.type = c.info->type;
+    return c;
+}
+
+// After every registration of the module body: hook the slots and entries.
+inline void install(py::module_ &m)
+{
+    real_class = find_class(typeid(float128));
+    complex_class = find_class(typeid(complex128));
+    const char *forward[4] = {"__add__", "__sub__", "__mul__", "__truediv__"};
+    const char *reflected[4] = {"__radd__", "__rsub__", "__rmul__", "__rtruediv__"};
+    for (int i = 0; i < 4; i++) {
+        forward_names[i] = PyUnicode_InternFromString(forward[i]);
+        reflected_names[i] = PyUnicode_InternFromString(reflected[i]);
+        if (forward_names[i] == nullptr || reflected_names[i] == nullptr)
+            throw py::error_already_set();
+    }
+
+    PyNumberMethods *nb = real_class.type->tp_as_number;
+    hook_arithmetic<float128, real_class, real_slots>(nb);
+    hook(&nb->nb_negative, real_slots.neg, &real_neg);
+    hook(&real_class.type->tp_richcompare, real_slots.richcompare, &real_richcompare);
+    hook_arithmetic<complex128, complex_class, complex_slots>(complex_class.type->tp_as_number);
+
+    hook_functions(m, std::make_index_sequence<function_count>{});
+}
+
+}  // namespace tamvex_fast_path
+
+#endif
