@@ -38,11 +38,16 @@ inline std::string hex(tamvex_complex z)
     return "(" + hex(z.real) + ", " + hex(z.imag) + ")";
 }
 
-// r = z exactly (r must have 2200 bits per part).
+// r = z exactly (r must have 2200 bits per part); a zero part keeps the sign
+// of its leading part, as the signs of zeros steer the complex functions.
 inline void set(mpc_ptr r, tamvex_complex z)
 {
     set(mpc_realref(r), z.real);
     set(mpc_imagref(r), z.imag);
+    if (mpfr_zero_p(mpc_realref(r)))
+        mpfr_setsign(mpc_realref(r), mpc_realref(r), std::signbit(hi(z.real)), MPFR_RNDN);
+    if (mpfr_zero_p(mpc_imagref(r)))
+        mpfr_setsign(mpc_imagref(r), mpc_imagref(r), std::signbit(hi(z.imag)), MPFR_RNDN);
 }
 
 // |exact| as a binary64, for choosing the range a property applies to.
