@@ -44,6 +44,12 @@ cmake -S tests/consumer -B build/consumer -DCMAKE_PREFIX_PATH="$prefix" >/dev/nu
 cmake --build build/consumer -j "$jobs" >/dev/null
 build/consumer/consumer
 
+stage "Example programs; the flat complex header compiles as C99"
+cmake -S "$root" -B build/examples -DCMAKE_BUILD_TYPE=Release -DTAMVEX_BUILD_EXAMPLES=ON >/dev/null
+cmake --build build/examples -j "$jobs" --target tamvex_class_layer_example
+build/examples/examples/tamvex_class_layer_example
+echo '#include "tamvex_complex.h"' | gcc -x c -std=c99 -Wall -Wextra -Werror -pedantic -Iinclude -fsyntax-only -
+
 stage "A build with -ffast-math is refused"
 if echo '#include "tamvex.h"' | g++ -x c++ -ffast-math -Iinclude -fsyntax-only - 2>/tmp/tamvex-fastmath.log; then
     echo "error: tamvex.h compiled under -ffast-math" >&2
