@@ -78,7 +78,7 @@ inline const float128 ln2(_tamvex_from_raw(_tamvex_ln2_raw));
 // arguments in the flat function's order, and adds nothing.
 inline float128 exp(float128 x) { return tamvex_exp(x.data); }
 inline float128 log(float128 x) { return tamvex_log(x.data); }
-inline float128 pow(float128 b, float128 e) { return tamvex_pow(b.data, e.data); }
+inline float128 pow(float128 base, float128 exponent) { return tamvex_pow(base.data, exponent.data); }
 inline float128 sin(float128 x) { return tamvex_sin(x.data); }
 inline float128 cos(float128 x) { return tamvex_cos(x.data); }
 inline float128 sqrt(float128 x) { return tamvex_sqrt(x.data); }
