@@ -157,13 +157,16 @@ TEST(ComplexArithmetic, TextbookBitsWhereSound)
     }
 }
 
-// The textbook quotient loses the result where the divisor's squares
-// overflow or underflow; the scaled one does not.
-TEST(ComplexArithmetic, ScaledDivisionVectors)
+// Quotients against MPC: an ordinary one to 1e-32, and those where the
+// textbook formula loses the result because the divisor's squares overflow
+// or underflow, to 1e-30.
+TEST(ComplexArithmetic, DivisionVectorsAgainstMpc)
 {
     struct {
         tamvex_complex a, b;
+        double bound_u2 = 1e-30 * 0x1p106;
     } cases[] = {
+        {c(1, 2), c(3, 4), 1e-32 * 0x1p106},  // 0.44 + 0.08i
         {c(1, 1), c(1e155, 0)},               // textbook: d overflows, (+0, +0)
         {c(1, 1), c(1e-155, 1e-155)},         // d underflows to a subnormal
         {c(1, 1), c(1e-170, 0)},              // d underflows to zero: textbook NaN
@@ -180,7 +183,7 @@ TEST(ComplexArithmetic, ScaledDivisionVectors)
         oracle::set(a, t.a);
         oracle::set(b, t.b);
         mpc_div(want, a, b, MPC_RNDNN);
-        EXPECT_LE(oracle::rel_err_u2(q, want), kRel) << hex(t.a) << " / " << hex(t.b) << " = " << hex(q);
+        EXPECT_LE(oracle::rel_err_u2(q, want), t.bound_u2) << hex(t.a) << " / " << hex(t.b) << " = " << hex(q);
     }
 }
 
