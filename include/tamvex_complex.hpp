@@ -12,7 +12,8 @@
 //    tan(1000i) is i.
 // Those parts get the limits of C99 Annex G (csin, ccos, ctan, csinh, ccosh,
 // ctanh), signed zeros included.  Every part that the textbook formulas do
-// not turn into NaN is returned with their bits unchanged.
+// not turn into NaN is returned with their bits unchanged, and arguments
+// with an infinite or NaN part are left to the textbook formulas.
 #ifndef TAMVEX_COMPLEX_HPP
 #define TAMVEX_COMPLEX_HPP
 
@@ -99,11 +100,12 @@ inline bool sin_neg(const float128 &s, const float128 &t)
 
 // l * r, one part of a complex circular or hyperbolic function, where one
 // factor is circular and the other hyperbolic.  For a finite argument the
-// hyperbolic factor is infinite only by overflow, and the circular factor is
-// zero only at an exact zero of sine or cosine; their product, NaN by the
+// hyperbolic factor is infinite only by overflow, and a circular factor
+// that the real function returns as zero (the sine of a zero, or a reduction
+// that leaves nothing) is taken as an exact zero: their product, NaN by the
 // real multiplication, is then the limit zero with the sign neg (the sign of
-// the circular factor times that of the hyperbolic one).  Any other pair is
-// the plain product.
+// the circular factor times that of the hyperbolic one).  Any other pair,
+// and any pair when the argument is not finite, is the plain product.
 inline float128 part(const float128 &l, const float128 &r, bool neg, bool finite_arg)
 {
     if (finite_arg && ((hi(l) == 0.0 && std::isinf(hi(r))) || (std::isinf(hi(l)) && hi(r) == 0.0)))
@@ -164,10 +166,12 @@ inline complex128 cosh(const complex128 &z)
 }
 
 // tan z = sin z / cos z.  Once cosh y overflows (|y| beyond about 709.78)
-// the quotient divides infinities; the true value,
+// the quotient divides infinities and has a NaN part; the true value,
 // (sin 2x + i sinh 2y) / (cos 2x + cosh 2y), has there a real part below
 // 1e-600, a zero with the sign of sin 2x, and an imaginary part equal to the
-// sign of y in every digit.
+// sign of y in every digit.  That value replaces the quotient when z is
+// finite, cosh y is infinite and the quotient has a NaN part; in all other
+// cases (a pole, where cos z is zero, among them) the quotient stands.
 inline complex128 tan(const complex128 &z)
 {
     const complex128 w = sin(z) / cos(z);
@@ -181,7 +185,8 @@ inline complex128 tan(const complex128 &z)
 
 // tanh z = sinh z / cosh z.  Once cosh x overflows the true value,
 // (sinh 2x + i sin 2y) / (cosh 2x + cos 2y), is the sign of x in every digit
-// plus i times a zero with the sign of sin 2y.
+// plus i times a zero with the sign of sin 2y; it replaces the quotient when
+// z is finite, cosh x is infinite and the quotient has a NaN part.
 inline complex128 tanh(const complex128 &z)
 {
     const complex128 w = sinh(z) / cosh(z);
