@@ -214,8 +214,7 @@ static inline tamvex_complex tamvex_complex_div(tamvex_complex a, tamvex_complex
 static inline tamvex tamvex_complex_abs(tamvex_complex a)
 {
     tamvex s = tamvex_complex_abs_sqr(a);
-    if (!_tamvex_complex_finite(a) || !_tamvex_complex_nonzero(a)
-        || _tamvex_complex_in_range(_tamvex_hi(s)))
+    if (_tamvex_complex_in_range(_tamvex_hi(s)) || !_tamvex_complex_finite(a) || !_tamvex_complex_nonzero(a))
         return tamvex_sqrt(s);
     int k = _tamvex_complex_exponent(a);
     return _tamvex_ldexp(tamvex_sqrt(tamvex_complex_abs_sqr(_tamvex_complex_ldexp(a, -k))), k);
