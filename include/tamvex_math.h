@@ -264,38 +264,37 @@ static inline double _tamvex_ceil_part(double v)
 }
 
 /*
- * Largest integral value not above x.  The leading part is floored; only
- * when it is already integral does the trailing part decide, and it is
- * floored too.  The two parts are joined by a fast two-sum.  Exact.
- * Special values: NaN -> NaN in both parts; +-inf -> {+-inf, NaN} (the
- * fast two-sum subtracts the infinity from itself).  A zero result is +0
- * when the leading part was -0 (floor({-0, 0}) = {+0, 0}).
+ * The integral value that the part rounding `part` (floor or ceiling) gives
+ * for x.  The leading part is rounded; only when it is already integral does
+ * the trailing part decide, and it is rounded too.  The two parts are joined
+ * by a fast two-sum.  Exact.
+ * Special values: NaN -> NaN in both parts; +-inf -> {+-inf, NaN} (the fast
+ * two-sum subtracts the infinity from itself).  A zero result is +0 when the
+ * leading part was -0 (floor({-0, 0}) = {+0, 0}).
  */
-static inline tamvex tamvex_floor(tamvex x)
+static inline tamvex _tamvex_integral(tamvex x, double (*part)(double))
 {
     double hi, lo;
     tamvex_extract(x, &hi, &lo);
-    double fhi = _tamvex_floor_part(hi);
-    double flo = 0.0;
-    if (fhi == hi)
-        flo = _tamvex_floor_part(lo);
-    double s = fhi + flo;
-    double e = flo - (s - fhi);
+    double ihi = part(hi);
+    double ilo = 0.0;
+    if (ihi == hi)
+        ilo = part(lo);
+    double s = ihi + ilo;
+    double e = ilo - (s - ihi);
     return tamvex_from_hi_lo(s, e);
 }
 
-/* Smallest integral value not below x: tamvex_floor with ceilings. */
+/* Largest integral value not above x. */
+static inline tamvex tamvex_floor(tamvex x)
+{
+    return _tamvex_integral(x, _tamvex_floor_part);
+}
+
+/* Smallest integral value not below x. */
 static inline tamvex tamvex_ceil(tamvex x)
 {
-    double hi, lo;
-    tamvex_extract(x, &hi, &lo);
-    double chi = _tamvex_ceil_part(hi);
-    double clo = 0.0;
-    if (chi == hi)
-        clo = _tamvex_ceil_part(lo);
-    double s = chi + clo;
-    double e = clo - (s - chi);
-    return tamvex_from_hi_lo(s, e);
+    return _tamvex_integral(x, _tamvex_ceil_part);
 }
 
 /*
