@@ -25,6 +25,8 @@ import sys
 import gmpy2
 from gmpy2 import mpfr
 
+import tablegen
+
 WORDS = 40
 WORK_BITS = 1400
 
@@ -49,22 +51,7 @@ def c_lines():
 
 
 def main(argv):
-    lines = c_lines()
-    if len(argv) == 3 and argv[1] == "--check":
-        with open(argv[2], encoding="utf-8") as f:
-            text = f.read()
-        missing = [l for l in lines if l not in text]
-        for l in missing:
-            print("missing or different row:", l.strip())
-        return 1 if missing else 0
-    if len(argv) != 1:
-        print(__doc__)
-        return 2
-    print("static const uint32_t _tamvex_two_over_pi_bits[%d] = {" % WORDS)
-    for l in lines:
-        print(l)
-    print("};")
-    return 0
+    return tablegen.run(argv, __doc__, "static const uint32_t _tamvex_two_over_pi_bits[%d]" % WORDS, c_lines())
 
 
 if __name__ == "__main__":
