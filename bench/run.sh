@@ -21,7 +21,8 @@ fi
 
 echo "== building (build dir $build)"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DTAMVEX_BUILD_BENCH=ON -DTAMVEX_BUILD_PYTHON=ON >/dev/null
+    -DTAMVEX_BUILD_BENCH=ON -DTAMVEX_BUILD_PYTHON=ON \
+    -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" >/dev/null
 cmake --build "$build" -j "$jobs" --target bench_peers tamvex_python
 
 echo "== C++ benchmark against dd_real, MPFR-106, __float128 and double"
