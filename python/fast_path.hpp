@@ -425,7 +425,10 @@ inline class_info find_class(const std::type_info &t)
 {
     class_info c;
     c.info = py::detail::get_type_info(t);
-    if (c.info == nullptr || !c.info->simple_type)
+    // One simple C++ type whose holder fits the instance itself: pybind11
+    // then uses the simple layout that exact_value and wrap rely on.
+    if (c.info == nullptr || !c.info->simple_type
+        || c.info->holder_size_in_ptrs > py::detail::instance_simple_holder_in_ptrs())
         throw std::runtime_error("tamvex: fast path: class not registered as expected");
     c.type = c.info->type;
     return c;
