@@ -58,6 +58,7 @@ def cpp_times(path):
     with open(path) as f:
         data = json.load(f)
     times, fallback = {}, {}
+    repetitions = max((b.get("repetitions", 1) for b in data["benchmarks"]), default=1)
     for b in data["benchmarks"]:
         name = b.get("run_name", b["name"])
         op, lib = name.rsplit("/", 1)
@@ -70,7 +71,7 @@ def cpp_times(path):
             fallback[(op, lib)] = ns
     for k, v in fallback.items():
         times.setdefault(k, v)
-    return data.get("context", {}), times
+    return data.get("context", {}), times, repetitions
 
 
 def fmt_ns(ns):
@@ -173,15 +174,15 @@ def main():
     parser.add_argument("--doc", required=True)
     args = parser.parse_args()
 
-    context, times = cpp_times(args.cpp)
+    context, times, repetitions = cpp_times(args.cpp)
     with open(args.python) as f:
         py = json.load(f)
     v = py["versions"]
 
     lines = ["", "### Where and when", ""] + machine() + [
-        "- C++: Google Benchmark %s runs of each case, median shown; every library "
+        "- C++: Google Benchmark, %s repetitions of each case, median shown; every library "
         "compiled here with -O2 -mno-fma -ffp-contract=off (QD, MPFR and libquadmath "
-        "as packaged by the distribution)." % context.get("library_build_type", "release"),
+        "as packaged by the distribution)." % repetitions,
         "- Python %s, gmpy2 %s, mpmath %s, decimal %s; best of several timeit repeats."
         % (v["python"], v["gmpy2"], v["mpmath"], v["decimal"]),
         "", "### C++: ns per call, ratio tamvex / peer", ""] + cpp_table(times) + [
