@@ -180,7 +180,8 @@ def main():
     v = py["versions"]
 
     lines = ["", "### Where and when", ""] + machine() + [
-        "- C++: Google Benchmark, %s repetitions of each case, median shown; every library "
+        "- C++: Google Benchmark, %s repetitions of each case in random interleaved order, "
+        "median shown; every library "
         "compiled here with -O2 -mno-fma -ffp-contract=off (QD, MPFR and libquadmath "
         "as packaged by the distribution)." % repetitions,
         "- Python %s, gmpy2 %s, mpmath %s, decimal %s; best of several timeit repeats."

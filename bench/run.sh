@@ -10,8 +10,8 @@ root=$PWD
 build=$root/build-bench
 jobs=${JOBS:-2}
 
-min_time=0.3
-reps=3
+min_time=0.2
+reps=5
 py_repeat=7
 if [ "${BENCH_QUICK:-0}" = 1 ]; then
     min_time=0.02
@@ -28,7 +28,7 @@ cmake --build "$build" -j "$jobs" --target bench_peers tamvex_python
 echo "== C++ benchmark against dd_real, MPFR-106, __float128 and double"
 "$build/bench/bench_peers" \
     --benchmark_min_time="$min_time" \
-    --benchmark_repetitions="$reps" \
+    --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$build/cpp.json" --benchmark_out_format=json >/dev/null
 
