@@ -113,6 +113,16 @@ struct saved_slots {
 
 inline saved_slots real_slots, complex_slots;
 
+// PyObject_Vectorcall has its public name since Python 3.9.
+inline PyObject *vectorcall(PyObject *callable, PyObject *const *args, size_t nargs)
+{
+#if PY_VERSION_HEX < 0x03090000
+    return _PyObject_Vectorcall(callable, args, nargs, nullptr);
+#else
+    return PyObject_Vectorcall(callable, args, nargs, nullptr);
+#endif
+}
+
 // Interned operator names: forward and reflected, in the order + - * /.
 inline PyObject *forward_names[4], *reflected_names[4];
 
@@ -129,7 +139,7 @@ inline PyObject *call_operator_method(PyObject *name, PyObject *self, PyObject *
     PyObject *result;
     if (PyType_HasFeature(Py_TYPE(method), Py_TPFLAGS_METHOD_DESCRIPTOR)) {
         PyObject *args[2] = {self, other};
-        result = PyObject_Vectorcall(method, args, 2, nullptr);
+        result = vectorcall(method, args, 2);
     } else {
         descrgetfunc get = Py_TYPE(method)->tp_descr_get;
         PyObject *callable = method;
@@ -140,7 +150,7 @@ inline PyObject *call_operator_method(PyObject *name, PyObject *self, PyObject *
                 return nullptr;
         }
         PyObject *args[1] = {other};
-        result = PyObject_Vectorcall(callable, args, 1, nullptr);
+        result = vectorcall(callable, args, 1);
         Py_DECREF(callable);
         return result;
     }
