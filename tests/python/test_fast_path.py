@@ -24,16 +24,22 @@ import ctypes
 import json
 import subprocess
 import sys
+import sysconfig
 import textwrap
 
 import pytest
 
 import tamvex
 
-pytestmark = pytest.mark.skipif(sys.implementation.name != "cpython",
-                                reason="reads the CPython object layout")
+# The object layout below is that of a 64-bit release build of CPython with
+# the global interpreter lock (debug and free-threaded builds add fields to
+# the object header).
+pytestmark = pytest.mark.skipif(
+    sys.implementation.name != "cpython" or hasattr(sys, "gettotalrefcount")
+    or bool(sysconfig.get_config_var("Py_GIL_DISABLED")) or sys.maxsize < 2**63 - 1,
+    reason="reads the object layout of a 64-bit CPython release build")
 
-# The CPython object layout used here (64-bit, non-debug build): a type's
+# The CPython object layout used here: a type's
 # tp_as_number sits after 12 pointer-sized fields and nb_add leads the number
 # methods; tp_richcompare follows at a fixed place; a built-in function
 # object holds its method record after the object header, and the record's
