@@ -311,7 +311,9 @@ _TAMVEX_COLD_FN tamvex _tamvex_sqrt_special(tamvex x)
 /*
  * Square root.  y = 1/sqrt(xhi) in binary64, the product x*y as a first
  * approximation z + zlo, and one Newton correction from the residual
- * x - (z + zlo)^2 scaled by y/2.  Relative error below about 4u^2.
+ * x - (z + zlo)^2 scaled by y/2.  Relative error below 10u^2 (8.6u^2 is the
+ * largest seen on millions of random operands): the rounding of y and the
+ * dropped square of zlo each leave a few u^2.
  * Negative leading part (including -inf) -> NaN; a zero leading part gives
  * NaN if lo < 0 and x unchanged otherwise (sqrt(-0) = -0); +inf -> +inf.
  */
