@@ -459,6 +459,62 @@ static inline tamvex _tamvex_rem_pio2_large(double hi, double lo, int *q)
     return negative ? tamvex_neg(r) : r;
 }
 
+/* Two double-doubles side by side, lane 0 of hi and lo one value and lane 1
+ * the other, so that two Horner chains run in one set of packed steps. */
+typedef struct {
+    __m128d hi, lo;
+} _tamvex_pair;
+
+/* tamvex_mul on both lanes: each lane takes exactly the binary64 steps of
+ * the scalar operation on its own operands.  Only for operands whose leading
+ * parts lie below the splitting guard (6.7e299) and whose products are
+ * finite, where the scalar operation takes no special path. */
+static inline _tamvex_pair _tamvex_pair_mul(_tamvex_pair a, _tamvex_pair b)
+{
+    __m128d p = _mm_mul_pd(a.hi, b.hi);
+    __m128d split = _mm_set1_pd(134217729.0);   /* 2^27 + 1 */
+    __m128d t = _mm_mul_pd(split, a.hi);
+    __m128d ah = _mm_sub_pd(t, _mm_sub_pd(t, a.hi));
+    __m128d al = _mm_sub_pd(a.hi, ah);
+    t = _mm_mul_pd(split, b.hi);
+    __m128d bh = _mm_sub_pd(t, _mm_sub_pd(t, b.hi));
+    __m128d bl = _mm_sub_pd(b.hi, bh);
+    __m128d e = _mm_sub_pd(_mm_mul_pd(ah, bh), p);
+    e = _mm_add_pd(e, _mm_mul_pd(ah, bl));
+    e = _mm_add_pd(e, _mm_mul_pd(al, bh));
+    e = _mm_add_pd(e, _mm_mul_pd(al, bl));
+    e = _mm_add_pd(e, _mm_add_pd(_mm_mul_pd(a.hi, b.lo), _mm_mul_pd(a.lo, b.hi)));
+    _tamvex_pair r;
+    r.hi = _mm_add_pd(p, e);
+    r.lo = _mm_sub_pd(e, _mm_sub_pd(r.hi, p));
+    return r;
+}
+
+/* tamvex_add on both lanes, each lane exactly the scalar steps; only for
+ * operands whose leading sums are finite. */
+static inline _tamvex_pair _tamvex_pair_add(_tamvex_pair a, _tamvex_pair b)
+{
+    __m128d s = _mm_add_pd(a.hi, b.hi);
+    __m128d v = _mm_sub_pd(s, a.hi);
+    __m128d e = _mm_add_pd(_mm_sub_pd(a.hi, _mm_sub_pd(s, v)), _mm_sub_pd(b.hi, v));
+    __m128d t = _mm_add_pd(e, _mm_add_pd(a.lo, b.lo));
+    _tamvex_pair r;
+    r.hi = _mm_add_pd(s, t);
+    r.lo = _mm_sub_pd(t, _mm_sub_pd(r.hi, s));
+    return r;
+}
+
+/* Row j of the sine coefficients in lane 0 and of the cosine ones in lane 1. */
+static inline _tamvex_pair _tamvex_sincos_coefs(int j)
+{
+    __m128d cs = _mm_loadu_pd(_tamvex_sin_coefs_n4[j]);
+    __m128d cc = _mm_loadu_pd(_tamvex_cos_coefs_n4[j]);
+    _tamvex_pair r;
+    r.hi = _mm_unpacklo_pd(cs, cc);
+    r.lo = _mm_unpackhi_pd(cs, cc);
+    return r;
+}
+
 /*
  * Sine and cosine of x together, written to *s and *c.
  *
@@ -518,16 +574,26 @@ static inline void tamvex_sincos(tamvex x, tamvex *s, tamvex *c)
         r = _tamvex_rem_pio2_large(hi, lo, &q);
     }
 
-    tamvex one = tamvex_from_double(1.0);
+    /* The two polynomials by Horner's rule in rsq = r * r:
+     *   sin r = r * (1 + rsq * S),  S = s_11 rsq^11 + ... + s_0,
+     *   cos r = 1 + rsq * C,        C = c_11 rsq^11 + ... + c_0,
+     * the sine chain in lane 0 and the cosine chain in lane 1 of packed
+     * steps.  r is finite and about pi/4 at most, so rsq < 0.62: no step can
+     * overflow, meet the splitting guard or make a NaN, and each lane gets
+     * exactly the bits of the scalar tamvex_mul and tamvex_add. */
     tamvex rsq = tamvex_mul(r, r);
-    tamvex s_sin = _tamvex_from_raw(_tamvex_sin_coefs_n4[11]);
+    _tamvex_pair x2;
+    x2.hi = _mm_unpacklo_pd(rsq, rsq);
+    x2.lo = _mm_unpackhi_pd(rsq, rsq);
+    _tamvex_pair acc = _tamvex_sincos_coefs(11);
     for (int j = 10; j >= 0; j--)
-        s_sin = tamvex_add(_tamvex_from_raw(_tamvex_sin_coefs_n4[j]), tamvex_mul(s_sin, rsq));
-    tamvex sin_r = tamvex_mul(r, tamvex_add(one, tamvex_mul(rsq, s_sin)));
-    tamvex s_cos = _tamvex_from_raw(_tamvex_cos_coefs_n4[11]);
-    for (int j = 10; j >= 0; j--)
-        s_cos = tamvex_add(_tamvex_from_raw(_tamvex_cos_coefs_n4[j]), tamvex_mul(s_cos, rsq));
-    tamvex cos_r = tamvex_add(one, tamvex_mul(rsq, s_cos));
+        acc = _tamvex_pair_add(_tamvex_sincos_coefs(j), _tamvex_pair_mul(acc, x2));
+    _tamvex_pair one;
+    one.hi = _mm_set1_pd(1.0);
+    one.lo = _mm_setzero_pd();
+    acc = _tamvex_pair_add(one, _tamvex_pair_mul(x2, acc));
+    tamvex sin_r = tamvex_mul(r, _mm_unpacklo_pd(acc.hi, acc.lo));
+    tamvex cos_r = _mm_unpackhi_pd(acc.hi, acc.lo);
 
     switch (q) {
     case 0:
