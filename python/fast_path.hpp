@@ -20,7 +20,8 @@
 // takes exact Float128 operands; exact Complex128 operands match no Float128
 // overload and select the complex one).  Assigning an operator method to
 // the type (Float128.__add__ = ...) makes Python rebuild that slot, which
-// drops the short path for it.
+// drops the short path for it.  (The registrations refuse an instance whose
+// __init__ has not run with TypeError: initialised_caster.hpp.)
 //
 // The module body calls tamvex_fast_path::install(m) once, after every
 // registration.

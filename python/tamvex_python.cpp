@@ -2,10 +2,12 @@
 // Complex128, the module functions and the constants pi, e, sqrt2 and ln2.
 //
 // Every registration binds one member or free function of the class layer
-// (tamvex.hpp, tamvex_complex.hpp) and adds no numerics, checks or errors of
-// its own, so Python sees exactly the bits of the C++ layer.  Overloads of a
-// name are tried in the order they are registered here, first without and
-// then with argument conversions; an argument that matches no overload gives
+// (tamvex.hpp, tamvex_complex.hpp) and adds no numerics, checks or errors
+// of its own, so Python sees exactly the bits of the C++ layer.  (The one
+// check is in the argument casters, initialised_caster.hpp: an instance
+// whose __init__ never ran gives TypeError.)  Overloads of a name are tried
+// in the order they are registered here, first without and then with
+// argument conversions; an argument that matches no overload gives
 // pybind11's TypeError, and an operator whose right operand does not match
 // returns NotImplemented.  The module body runs in this order: doc string,
 // Float128, Complex128, the functions, the conversion from Python complex,
@@ -15,6 +17,7 @@
 #include <pybind11/operators.h>
 #include <pybind11/pybind11.h>
 
+#include "initialised_caster.hpp"
 #include "fast_path.hpp"
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"

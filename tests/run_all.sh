@@ -84,7 +84,8 @@ python_sanitized() {
         LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
         "$py" -m pytest -q -p no:cacheprovider -k "not resident_memory" \
         tests/python/test_float128.py tests/python/test_complex128.py \
-        tests/python/test_functions.py tests/python/test_robustness.py tests/python/test_fast_path.py
+        tests/python/test_functions.py tests/python/test_robustness.py tests/python/test_fast_path.py \
+        tests/python/test_uninitialised.py
 }
 
 stage "Python module: pip install, then pytest"
