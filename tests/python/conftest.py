@@ -34,12 +34,12 @@ ROOT = Path(__file__).resolve().parents[2]
 mpmath.mp.prec = 300
 
 
-def mk(spec):
+def mk(operand):
     """The Float128 that cxx_reference.cpp builds from the same operand:
     "t:<text>" read as decimal text, anything else as a binary64 number."""
-    if spec.startswith("t:"):
-        return F(spec[2:])
-    return F(float.fromhex(spec) if "0x" in spec else float(spec))
+    if operand.startswith("t:"):
+        return F(operand[2:])
+    return F(float.fromhex(operand) if "0x" in operand else float(operand))
 
 
 def exact(x):
