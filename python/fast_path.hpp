@@ -23,6 +23,9 @@
 // drops the short path for it.  (The registrations refuse an instance whose
 // __init__ has not run with TypeError: initialised_caster.hpp.)
 //
+// The results of the short path are cheap to make from instances of the
+// same class that have died: see "Recycled instances" below.
+//
 // The module body calls tamvex_fast_path::install(m) once, after every
 // registration.
 #ifndef TAMVEX_PYTHON_FAST_PATH_HPP
@@ -47,13 +50,122 @@ namespace py = pybind11;
 using tvx::complex128;
 using tvx::float128;
 
-// The two classes as pybind11 registered them.
+// ---- Recycled instances ------------------------------------------------------
+//
+// Most of the cost of a short-path result is the life of its pybind11
+// instance: allocating the object, allocating its value, registering it with
+// pybind11, and at its death deregistering it and freeing both.  As CPython
+// does for float, a bounded list per class keeps dead instances of exactly
+// that class whole - object and value still allocated, still registered
+// under the value's address, holding their reference to the type as a live
+// instance does - and wrap hands them out again with the new value written
+// over the old one.
+//
+// An instance goes on the list only when nothing but its value and its
+// registration are left to undo: exactly the class (a subclass instance can
+// carry a __dict__ and other slots), pybind11's simple layout with its value
+// owned, registered and held by a constructed holder that points at it, no
+// weak references (clearing them calls back into Python), no objects kept
+// alive on its behalf, no trampoline.  Everything else, and every death once
+// a list is full, goes to pybind11's own deallocation as before.
+//
+// A listed instance stays in pybind11's registry, which pybind11 consults
+// when it is handed a C++ pointer to convert (it returns the instance
+// registered for it, with a new reference).  That cannot reach a listed
+// instance: its value stays allocated, so no other C++ object can have its
+// address, and the value itself is reachable only through the dead instance;
+// the registrations return values, whose temporaries live elsewhere.
+//
+// Taking an instance back, PyObject_Init makes the object new as the running
+// CPython makes any new object (reference count 1, with the bookkeeping of
+// tracemalloc and reference tracers) and takes a reference to the type,
+// which is given back since the listed instance holds one already.  The
+// lists are off on interpreters whose objects carry more than a reference
+// count (free-threaded, reference-debugging and tracing builds), and for a
+// class whose instances have a __dict__, garbage collector support or weak
+// references elsewhere than pybind11 puts them.  At interpreter exit (atexit)
+// the lists are emptied through pybind11's deallocation and closed, so that
+// every instance is freed by the time the module is torn down.
+
+#if defined(Py_GIL_DISABLED) || defined(Py_REF_DEBUG) || defined(Py_TRACE_REFS) \
+    || defined(PYPY_VERSION)
+constexpr int recycle_capacity = 0;
+#else
+constexpr int recycle_capacity = 128;
+#endif
+
+struct recycle_list {
+    destructor saved_dealloc = nullptr;   // pybind11's deallocation
+    int limit = 0;                        // 0 while the list is off
+    int count = 0;
+    PyObject *items[recycle_capacity > 0 ? recycle_capacity : 1];
+};
+
+inline recycle_list real_dead, complex_dead;
+
+// The two classes as pybind11 registered them; dead is their list of
+// recycled instances (null when off).
 struct class_info {
     PyTypeObject *type = nullptr;
     const py::detail::type_info *info = nullptr;
+    recycle_list *dead = nullptr;
 };
 
 inline class_info real_class, complex_class;
+
+// The deallocation of the class Cls: keep self on Dead when it qualifies
+// (see above), else pybind11's deallocation.
+template <class T, const class_info &Cls, recycle_list &Dead>
+void recycling_dealloc(PyObject *self)
+{
+    auto *inst = reinterpret_cast<py::detail::instance *>(self);
+    if (Dead.count < Dead.limit && Py_TYPE(self) == Cls.type && inst->simple_layout
+        && inst->owned && inst->simple_holder_constructed && inst->simple_instance_registered
+        && !inst->has_patients && !inst->is_alias && inst->weakrefs == nullptr) {
+        py::detail::value_and_holder v_h(inst, Cls.info, 0, 0);
+        T *value = v_h.value_ptr<T>();
+        if (value != nullptr && v_h.holder<std::unique_ptr<T>>().get() == value) {
+            Dead.items[Dead.count++] = self;
+            return;
+        }
+    }
+    Dead.saved_dealloc(self);
+}
+
+// Close the list and free what it holds.
+inline void drain(recycle_list &dead)
+{
+    dead.limit = 0;
+    while (dead.count > 0)
+        dead.saved_dealloc(dead.items[--dead.count]);
+}
+
+// Put recycling_dealloc on the class when its instances are plain pybind11
+// instances (see above); true when it is in place.
+template <class T, class_info &Cls, recycle_list &Dead>
+bool hook_dealloc()
+{
+    PyTypeObject *t = Cls.type;
+    bool plain = recycle_capacity > 0 && PyType_HasFeature(t, Py_TPFLAGS_HEAPTYPE)
+                 && !PyType_HasFeature(t, Py_TPFLAGS_HAVE_GC) && t->tp_dictoffset == 0
+                 && t->tp_basicsize == static_cast<Py_ssize_t>(sizeof(py::detail::instance))
+                 && t->tp_weaklistoffset == offsetof(py::detail::instance, weakrefs)
+                 && t->tp_dealloc != nullptr;
+#ifdef Py_TPFLAGS_MANAGED_DICT
+    plain = plain && !PyType_HasFeature(t, Py_TPFLAGS_MANAGED_DICT);
+#endif
+#ifdef Py_TPFLAGS_MANAGED_WEAKREF
+    plain = plain && !PyType_HasFeature(t, Py_TPFLAGS_MANAGED_WEAKREF);
+#endif
+    if (!plain)
+        return false;
+    if (t->tp_dealloc != &recycling_dealloc<T, Cls, Dead>)
+        Dead.saved_dealloc = t->tp_dealloc;
+    t->tp_dealloc = &recycling_dealloc<T, Cls, Dead>;
+    Dead.limit = recycle_capacity;
+    Cls.dead = &Dead;
+    return true;
+}
 
 // The value held by o when o is an initialised instance of exactly cls
 // (pybind11's simple layout: one value pointer, holder constructed), else
@@ -73,11 +185,20 @@ T *exact_value(PyObject *o, const class_info &cls)
 // returned value of a class with one simple C++ type and the default holder
 // (std::unique_ptr), in the same steps - allocate the instance (zeroed),
 // simple layout, the value on the heap, owned, registered, holder
-// constructed - without looking the type up again.  Null with a Python
-// error set on failure.
+// constructed - without looking the type up again; or a recycled instance
+// of cls with value written over its own.  Null with a Python error set on
+// failure.
 template <class T>
 PyObject *wrap(const class_info &cls, const T &value)
 {
+    if (cls.dead != nullptr && cls.dead->count > 0) {
+        PyObject *obj = cls.dead->items[--cls.dead->count];
+        PyObject_Init(obj, cls.type);
+        Py_DECREF(cls.type);
+        auto *inst = reinterpret_cast<py::detail::instance *>(obj);
+        *static_cast<T *>(inst->simple_value_holder[0]) = value;
+        return obj;
+    }
     PyObject *obj = cls.type->tp_alloc(cls.type, 0);
     if (obj == nullptr)
         return nullptr;
@@ -466,6 +587,16 @@ inline void install(py::module_ &m)
     hook_arithmetic<complex128, complex_class, complex_slots>(complex_class.type->tp_as_number);
 
     hook_functions(m, std::make_index_sequence<function_count>{});
+
+    bool recycling = hook_dealloc<float128, real_class, real_dead>();
+    recycling = hook_dealloc<complex128, complex_class, complex_dead>() || recycling;
+    if (recycling) {
+        auto drain_both = [] {
+            drain(real_dead);
+            drain(complex_dead);
+        };
+        py::module_::import("atexit").attr("register")(py::cpp_function(drain_both));
+    }
 }
 
 }  // namespace tamvex_fast_path
