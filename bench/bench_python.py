@@ -139,22 +139,22 @@ def main():
     ops = {}
     for op, (stmt, fn) in OPS.items():
         ops[op] = {}
-        for lib, spec in LIBS.items():
-            setup = spec["setup"] + "; " + OPERANDS
+        for lib, entry in LIBS.items():
+            setup = entry["setup"] + "; " + OPERANDS
             if fn:
-                if spec[fn] is None:
+                if entry[fn] is None:
                     ops[op][lib] = None
                     continue
-                setup += "; fn = " + spec[fn]
+                setup += "; fn = " + entry[fn]
             ops[op][lib] = time_statement(setup, stmt, args.repeat)
         print("  %-10s" % op + "".join(
             "  %s %s" % (lib, "-" if ns is None else "%.0f ns" % ns)
             for lib, ns in ops[op].items()), flush=True)
 
-    workload = {lib: time_workload(spec["setup"], max(2, args.repeat // 2))
-                for lib, spec in LIBS.items()}
+    workload = {lib: time_workload(entry["setup"], max(2, args.repeat // 2))
+                for lib, entry in LIBS.items()}
     print("  workload  " + "  ".join("%s %.1f ms" % kv for kv in workload.items()))
-    memory = {lib: memory_per_instance(spec["setup"]) for lib, spec in LIBS.items()}
+    memory = {lib: memory_per_instance(entry["setup"]) for lib, entry in LIBS.items()}
     print("  memory    " + "  ".join("%s %.0f B" % kv for kv in memory.items()))
 
     with open(args.out, "w") as f:
