@@ -153,9 +153,9 @@ def test_import_refuses_another_interpreter_version():
     code = (
         "import importlib.machinery, importlib.util\n"
         "loader = importlib.machinery.ExtensionFileLoader('tamvex', %r)\n"
-        "spec = importlib.util.spec_from_file_location('tamvex', %r, loader=loader)\n"
+        "where = importlib.util.spec_from_file_location('tamvex', %r, loader=loader)\n"
         "try:\n"
-        "    importlib.util.module_from_spec(spec)\n"
+        "    importlib.util.module_from_spec(where)\n"
         "except ImportError as err:\n"
         "    print(err)\n" % (str(MODULE_FILE), str(MODULE_FILE)))
     r = run_python(code, other)
