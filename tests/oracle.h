@@ -30,6 +30,13 @@ inline double from_bits(uint64_t u)
     return d;
 }
 
+// Shorthands for tables of vectors: the value {hi, lo} (lanes as given),
+// infinity, and the NaN that the library returns from its special cases
+// (the default quiet NaN, sign bit clear).
+inline tamvex v(double hi, double lo = 0.0) { return tamvex_from_hi_lo(hi, lo); }
+const double inf = INFINITY;
+const double qnan = from_bits(0x7FF8000000000000);
+
 inline double hi(tamvex x) { double h, l; tamvex_extract(x, &h, &l); return h; }
 inline double lo(tamvex x) { double h, l; tamvex_extract(x, &h, &l); return l; }
 

@@ -24,9 +24,9 @@ using tvx::float128;
 
 namespace {
 
-const double inf = INFINITY;
+using oracle::v;
+using oracle::inf;
 
-tamvex v(double hi, double lo = 0.0) { return tamvex_from_hi_lo(hi, lo); }
 tamvex_complex c2(double re, double im) { return cx(v(re), v(im)); }
 
 ::testing::AssertionResult Lanes(const complex128 &got, tamvex_complex want)

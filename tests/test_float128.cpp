@@ -17,10 +17,9 @@ using tvx::float128;
 
 namespace {
 
-const double inf = INFINITY;
-const double qnan = oracle::from_bits(0x7FF8000000000000);
-
-tamvex v(double hi, double lo = 0.0) { return tamvex_from_hi_lo(hi, lo); }
+using oracle::v;
+using oracle::inf;
+using oracle::qnan;
 
 ::testing::AssertionResult Lanes(const float128 &got, tamvex want)
 {

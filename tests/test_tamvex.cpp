@@ -14,10 +14,9 @@ using oracle::mp;
 
 namespace {
 
-const double inf = INFINITY;
-const double qnan = oracle::from_bits(0x7FF8000000000000);   // the library's NaN result
-
-tamvex v(double hi, double lo = 0.0) { return tamvex_from_hi_lo(hi, lo); }
+using oracle::v;
+using oracle::inf;
+using oracle::qnan;
 
 tamvex add(tamvex a, tamvex b) { return tamvex_add(a, b); }
 tamvex sub(tamvex a, tamvex b) { return tamvex_sub(a, b); }

@@ -16,10 +16,11 @@ using oracle::mpcx;
 
 namespace {
 
-const double inf = INFINITY;
+using oracle::v;
+using oracle::inf;
+
 const double kRel = 1e-30 * 0x1p106;   // 1e-30 relative, in units of u^2
 
-tamvex v(double hi, double lo = 0.0) { return tamvex_from_hi_lo(hi, lo); }
 tamvex_complex c(double re, double im) { return cx(v(re), v(im)); }
 
 bool same_bits(tamvex_complex a, tamvex_complex b)

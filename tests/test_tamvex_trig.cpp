@@ -15,10 +15,9 @@ using oracle::mp;
 
 namespace {
 
-const double inf = INFINITY;
-const double qnan = oracle::from_bits(0x7FF8000000000000);   // the library's NaN result
-
-tamvex v(double hi, double lo = 0.0) { return tamvex_from_hi_lo(hi, lo); }
+using oracle::v;
+using oracle::inf;
+using oracle::qnan;
 
 const tamvex pi = _tamvex_from_raw(_tamvex_pi_raw);
 const tamvex pi_2 = _tamvex_from_raw(_tamvex_pi_over_2_raw);

@@ -8,8 +8,8 @@ using oracle::hex;
 
 namespace {
 
-const double inf = INFINITY;
-tamvex v(double hi, double lo = 0.0) { return tamvex_from_hi_lo(hi, lo); }
+using oracle::v;
+using oracle::inf;
 
 // cmp and the five predicates on one pair; NaN leading parts make every
 // predicate false while cmp falls through to the trailing parts.
