@@ -35,7 +35,6 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -408,20 +407,28 @@ void hook_arithmetic(PyNumberMethods *nb)
 // arguments (then *result is the result, or null with an error set).
 using short_call = bool (*)(PyObject *const *args, Py_ssize_t nargs, PyObject **result);
 
-template <float128 (*F)(float128)>
-bool real_to_real(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
+// A class-layer result as a Python object: a new instance for a value, a
+// bool for a predicate.
+inline PyObject *to_python(const float128 &x) { return wrap(real_class, x); }
+inline PyObject *to_python(const complex128 &z) { return wrap(complex_class, z); }
+inline PyObject *to_python(bool b) { return PyBool_FromLong(b); }
+
+// F of one Float128.
+template <auto F>
+bool of_real(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
 {
     if (nargs != 1)
         return false;
     const float128 *x = exact_value<float128>(args[0], real_class);
     if (x == nullptr)
         return false;
-    *result = wrap(real_class, F(*x));
+    *result = to_python(F(*x));
     return true;
 }
 
-template <float128 (*F)(float128, float128)>
-bool reals_to_real(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
+// F of two Float128.
+template <auto F>
+bool of_reals(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
 {
     if (nargs != 2)
         return false;
@@ -429,53 +436,28 @@ bool reals_to_real(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
     const float128 *y = exact_value<float128>(args[1], real_class);
     if (x == nullptr || y == nullptr)
         return false;
-    *result = wrap(real_class, F(*x, *y));
+    *result = to_python(F(*x, *y));
     return true;
 }
 
-template <bool (*F)(float128)>
-bool real_to_bool(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
-{
-    if (nargs != 1)
-        return false;
-    const float128 *x = exact_value<float128>(args[0], real_class);
-    if (x == nullptr)
-        return false;
-    *result = PyBool_FromLong(F(*x));
-    return true;
-}
-
-// Names with a Float128 overload first and a Complex128 overload after it;
-// R is the complex function's result type.
-template <float128 (*F)(float128), class R, R (*G)(const complex128 &)>
-bool real_or_complex(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
-{
-    if (nargs != 1)
-        return false;
-    if (const float128 *x = exact_value<float128>(args[0], real_class)) {
-        *result = wrap(real_class, F(*x));
-        return true;
-    }
-    if (const complex128 *z = exact_value<complex128>(args[0], complex_class)) {
-        if constexpr (std::is_same_v<R, float128>)
-            *result = wrap(real_class, G(*z));
-        else
-            *result = wrap(complex_class, G(*z));
-        return true;
-    }
-    return false;
-}
-
-template <float128 (*G)(const complex128 &)>
-bool complex_to_real(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
+// G of one Complex128.
+template <auto G>
+bool of_complex(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
 {
     if (nargs != 1)
         return false;
     const complex128 *z = exact_value<complex128>(args[0], complex_class);
     if (z == nullptr)
         return false;
-    *result = wrap(real_class, G(*z));
+    *result = to_python(G(*z));
     return true;
+}
+
+// Names with a Float128 overload F first and a Complex128 overload G after it.
+template <auto F, auto G>
+bool of_real_or_complex(PyObject *const *args, Py_ssize_t nargs, PyObject **result)
+{
+    return of_real<F>(args, nargs, result) || of_complex<G>(args, nargs, result);
 }
 
 using R1 = float128 (*)(float128);
@@ -490,29 +472,29 @@ struct function_entry {
 };
 
 inline function_entry functions[] = {
-    {"exp", real_to_real<static_cast<R1>(&tvx::exp)>, nullptr},
-    {"log", real_to_real<static_cast<R1>(&tvx::log)>, nullptr},
-    {"pow", reals_to_real<static_cast<R2>(&tvx::pow)>, nullptr},
-    {"sin", real_or_complex<static_cast<R1>(&tvx::sin), complex128, static_cast<C1>(&tvx::sin)>, nullptr},
-    {"cos", real_or_complex<static_cast<R1>(&tvx::cos), complex128, static_cast<C1>(&tvx::cos)>, nullptr},
-    {"tan", real_or_complex<static_cast<R1>(&tvx::tan), complex128, static_cast<C1>(&tvx::tan)>, nullptr},
-    {"sinh", real_or_complex<static_cast<R1>(&tvx::sinh), complex128, static_cast<C1>(&tvx::sinh)>, nullptr},
-    {"cosh", real_or_complex<static_cast<R1>(&tvx::cosh), complex128, static_cast<C1>(&tvx::cosh)>, nullptr},
-    {"tanh", real_or_complex<static_cast<R1>(&tvx::tanh), complex128, static_cast<C1>(&tvx::tanh)>, nullptr},
-    {"sqrt", real_to_real<static_cast<R1>(&tvx::sqrt)>, nullptr},
-    {"abs", real_or_complex<static_cast<R1>(&tvx::abs), float128, static_cast<CR>(&tvx::abs)>, nullptr},
-    {"floor", real_to_real<static_cast<R1>(&tvx::floor)>, nullptr},
-    {"ceil", real_to_real<static_cast<R1>(&tvx::ceil)>, nullptr},
-    {"trunc", real_to_real<static_cast<R1>(&tvx::trunc)>, nullptr},
-    {"round", real_to_real<static_cast<R1>(&tvx::round)>, nullptr},
-    {"fmod", reals_to_real<static_cast<R2>(&tvx::fmod)>, nullptr},
-    {"atan", real_to_real<static_cast<R1>(&tvx::atan)>, nullptr},
-    {"atan2", reals_to_real<static_cast<R2>(&tvx::atan2)>, nullptr},
-    {"asin", real_to_real<static_cast<R1>(&tvx::asin)>, nullptr},
-    {"acos", real_to_real<static_cast<R1>(&tvx::acos)>, nullptr},
-    {"isnan", real_to_bool<static_cast<bool (*)(float128)>(&tvx::isnan)>, nullptr},
-    {"isinf", real_to_bool<static_cast<bool (*)(float128)>(&tvx::isinf)>, nullptr},
-    {"abs_sqr", complex_to_real<static_cast<CR>(&tvx::abs_sqr)>, nullptr},
+    {"exp", of_real<static_cast<R1>(&tvx::exp)>, nullptr},
+    {"log", of_real<static_cast<R1>(&tvx::log)>, nullptr},
+    {"pow", of_reals<static_cast<R2>(&tvx::pow)>, nullptr},
+    {"sin", of_real_or_complex<static_cast<R1>(&tvx::sin), static_cast<C1>(&tvx::sin)>, nullptr},
+    {"cos", of_real_or_complex<static_cast<R1>(&tvx::cos), static_cast<C1>(&tvx::cos)>, nullptr},
+    {"tan", of_real_or_complex<static_cast<R1>(&tvx::tan), static_cast<C1>(&tvx::tan)>, nullptr},
+    {"sinh", of_real_or_complex<static_cast<R1>(&tvx::sinh), static_cast<C1>(&tvx::sinh)>, nullptr},
+    {"cosh", of_real_or_complex<static_cast<R1>(&tvx::cosh), static_cast<C1>(&tvx::cosh)>, nullptr},
+    {"tanh", of_real_or_complex<static_cast<R1>(&tvx::tanh), static_cast<C1>(&tvx::tanh)>, nullptr},
+    {"sqrt", of_real<static_cast<R1>(&tvx::sqrt)>, nullptr},
+    {"abs", of_real_or_complex<static_cast<R1>(&tvx::abs), static_cast<CR>(&tvx::abs)>, nullptr},
+    {"floor", of_real<static_cast<R1>(&tvx::floor)>, nullptr},
+    {"ceil", of_real<static_cast<R1>(&tvx::ceil)>, nullptr},
+    {"trunc", of_real<static_cast<R1>(&tvx::trunc)>, nullptr},
+    {"round", of_real<static_cast<R1>(&tvx::round)>, nullptr},
+    {"fmod", of_reals<static_cast<R2>(&tvx::fmod)>, nullptr},
+    {"atan", of_real<static_cast<R1>(&tvx::atan)>, nullptr},
+    {"atan2", of_reals<static_cast<R2>(&tvx::atan2)>, nullptr},
+    {"asin", of_real<static_cast<R1>(&tvx::asin)>, nullptr},
+    {"acos", of_real<static_cast<R1>(&tvx::acos)>, nullptr},
+    {"isnan", of_real<static_cast<bool (*)(float128)>(&tvx::isnan)>, nullptr},
+    {"isinf", of_real<static_cast<bool (*)(float128)>(&tvx::isinf)>, nullptr},
+    {"abs_sqr", of_complex<static_cast<CR>(&tvx::abs_sqr)>, nullptr},
 };
 
 constexpr std::size_t function_count = sizeof functions / sizeof functions[0];
