@@ -70,7 +70,7 @@ static inline double _tamvex_lo(tamvex x) { return _mm_cvtsd_f64(_mm_unpackhi_pd
 
 /* The binary64 nearest to 6.7e299, bits 0x7E3001E0E03DBF70: above it the
  * Veltkamp split of a factor may overflow (its limit is about 1.339e300). */
-#define _TAMVEX_SPLIT_GUARD 0x1.001e0e03dbf70p+996
+#define TAMVEX_SPLIT_GUARD 0x1.001e0e03dbf70p+996
 
 /* Dekker's product error a*b - p for factors below the splitting limit:
  * the Veltkamp split (constant 2^27 + 1) cuts each factor into halves of at
@@ -103,18 +103,18 @@ static inline double _tamvex_band_mul_err(double big, double other, double p)
  * so that the common path stays short and is inlined everywhere.  They only
  * move code: every path computes exactly what it would without them. */
 #if defined(__GNUC__) || defined(__clang__)
-#define _TAMVEX_UNLIKELY(c) __builtin_expect(!!(c), 0)
-#define _TAMVEX_COLD_FN static __attribute__((noinline, cold, unused))
+#define TAMVEX_UNLIKELY(c) __builtin_expect(!!(c), 0)
+#define TAMVEX_COLD_FN static __attribute__((noinline, cold, unused))
 #else
-#define _TAMVEX_UNLIKELY(c) (c)
-#define _TAMVEX_COLD_FN static inline
+#define TAMVEX_UNLIKELY(c) (c)
+#define TAMVEX_COLD_FN static inline
 #endif
 
 /* tamvex_exact_mul_err for a factor above 6.7e299 (see below); kept out of
  * line so that the common path inlines. */
-_TAMVEX_COLD_FN double _tamvex_huge_mul_err(double a, double b, double p)
+TAMVEX_COLD_FN double _tamvex_huge_mul_err(double a, double b, double p)
 {
-    if (fabs(a) > _TAMVEX_SPLIT_GUARD) {
+    if (fabs(a) > TAMVEX_SPLIT_GUARD) {
         if (!(fabs(b) < 1.0 && fabs(p) < 0x1p+1020))
             return _tamvex_band_mul_err(a, b, p);
         a *= 0x1p-28;
@@ -142,7 +142,7 @@ _TAMVEX_COLD_FN double _tamvex_huge_mul_err(double a, double b, double p)
 static inline double tamvex_exact_mul_err(double a, double b, double p)
 {
     /* One branch for both factors: | rather than || on the two tests. */
-    if (_TAMVEX_UNLIKELY((fabs(a) > _TAMVEX_SPLIT_GUARD) | (fabs(b) > _TAMVEX_SPLIT_GUARD)))
+    if (TAMVEX_UNLIKELY((fabs(a) > TAMVEX_SPLIT_GUARD) | (fabs(b) > TAMVEX_SPLIT_GUARD)))
         return _tamvex_huge_mul_err(a, b, p);
     return _tamvex_dekker_err(a, b, p);
 }
@@ -173,7 +173,7 @@ static inline tamvex tamvex_add(tamvex a, tamvex b)
     double lo = t - (hi - s);
     /* An infinite s always leaves hi NaN (s - v or v is inf - inf), so the
      * infinite sum needs testing only behind one NaN test of hi. */
-    if (_TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))
+    if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))
         return tamvex_from_double(s);
     return tamvex_from_hi_lo(hi, lo);
 }
@@ -189,7 +189,7 @@ static inline tamvex tamvex_sub(tamvex a, tamvex b)
     double t = e + _tamvex_lo(diffs);             /* e + (alo - blo) */
     double hi = s + t;
     double lo = t - (hi - s);
-    if (_TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))   /* as in tamvex_add */
+    if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))   /* as in tamvex_add */
         return tamvex_from_double(s);
     return tamvex_from_hi_lo(hi, lo);
 }
@@ -204,7 +204,7 @@ static inline tamvex tamvex_mul(tamvex a, tamvex b)
 {
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double p = ahi * bhi;
-    if (_TAMVEX_UNLIKELY(_tamvex_is_inf(p)))
+    if (TAMVEX_UNLIKELY(_tamvex_is_inf(p)))
         return tamvex_from_double(p);
     double e = tamvex_exact_mul_err(ahi, bhi, p);
     /* Both cross products in one packed multiplication: a times b with its
@@ -235,7 +235,7 @@ static inline tamvex _tamvex_div_from_q1(double ahi, double alo, double bhi, dou
 
 /* tamvex_div when bhi is infinite or q1 is not finite: the special values
  * in their order, else (a NaN q1 from finite operands) the main path. */
-_TAMVEX_COLD_FN tamvex _tamvex_div_special(double ahi, double alo, double bhi, double blo)
+TAMVEX_COLD_FN tamvex _tamvex_div_special(double ahi, double alo, double bhi, double blo)
 {
     if (bhi == 0.0) {
         if (ahi == 0.0)
@@ -269,7 +269,7 @@ static inline tamvex tamvex_div(tamvex a, tamvex b)
     double q1 = ahi / bhi;
     /* Every special case has an infinite bhi or a q1 that is not finite (a
      * zero bhi gives inf or NaN); one test sends them all out of line. */
-    if (_TAMVEX_UNLIKELY(_tamvex_is_inf(bhi) | !(fabs(q1) <= DBL_MAX)))
+    if (TAMVEX_UNLIKELY(_tamvex_is_inf(bhi) | !(fabs(q1) <= DBL_MAX)))
         return _tamvex_div_special(ahi, alo, bhi, blo);
     return _tamvex_div_from_q1(ahi, alo, bhi, blo, q1);
 }
@@ -282,7 +282,7 @@ static inline tamvex _tamvex_sqrt_main(double xhi, double xlo)
 {
     double y = 1.0 / sqrt(xhi);
     double z = xhi * y;
-    double zlo = (_TAMVEX_UNLIKELY(fabs(xhi) > _TAMVEX_SPLIT_GUARD)
+    double zlo = (TAMVEX_UNLIKELY(fabs(xhi) > TAMVEX_SPLIT_GUARD)
                   ? _tamvex_huge_mul_err(xhi, y, z)
                   : _tamvex_dekker_err(xhi, y, z)) + xlo * y;
     double est = z * z;
@@ -296,7 +296,7 @@ static inline tamvex _tamvex_sqrt_main(double xhi, double xlo)
 
 /* tamvex_sqrt for a leading part that is not positive and finite: the
  * special values in their order; a NaN takes the main path. */
-_TAMVEX_COLD_FN tamvex _tamvex_sqrt_special(tamvex x)
+TAMVEX_COLD_FN tamvex _tamvex_sqrt_special(tamvex x)
 {
     double xhi = _tamvex_hi(x), xlo = _tamvex_lo(x);
     if (xhi < 0.0)
@@ -321,7 +321,7 @@ static inline tamvex tamvex_sqrt(tamvex x)
 {
     double xhi = _tamvex_hi(x), xlo = _tamvex_lo(x);
     /* Negative, zero, infinite and NaN leading parts out of line. */
-    if (_TAMVEX_UNLIKELY(!(xhi > 0.0 && xhi < INFINITY)))
+    if (TAMVEX_UNLIKELY(!(xhi > 0.0 && xhi < INFINITY)))
         return _tamvex_sqrt_special(x);
     return _tamvex_sqrt_main(xhi, xlo);
 }

@@ -34,7 +34,7 @@ typedef struct tamvex_complex {
  * error lie on the binary64 grid and the cross products stay normal, so the
  * product is as accurate as anywhere else in the range.
  */
-#define _TAMVEX_COMPLEX_TINY 0x1p-960
+#define TAMVEX_COMPLEX_TINY 0x1p-960
 
 /* a + b, part by part. */
 static inline tamvex_complex tamvex_complex_add(tamvex_complex a, tamvex_complex b)
@@ -96,7 +96,7 @@ static inline int _tamvex_complex_nonzero(tamvex_complex a)
 static inline int _tamvex_complex_in_range(double hi)
 {
     double m = fabs(hi);
-    return m >= _TAMVEX_COMPLEX_TINY && m <= DBL_MAX;
+    return m >= TAMVEX_COMPLEX_TINY && m <= DBL_MAX;
 }
 
 /*
@@ -169,7 +169,7 @@ static inline int _tamvex_complex_div_plain(tamvex_complex a, tamvex_complex b, 
         if (fabs(_tamvex_hi(ri)) > m) m = fabs(_tamvex_hi(ri));
         if (!_tamvex_complex_in_range(_tamvex_hi(d))
             || !(fabs(_tamvex_hi(num_r)) <= DBL_MAX) || !(fabs(_tamvex_hi(num_i)) <= DBL_MAX)
-            || (_tamvex_complex_nonzero(a) && m < _TAMVEX_COMPLEX_TINY))
+            || (_tamvex_complex_nonzero(a) && m < TAMVEX_COMPLEX_TINY))
             return 0;
     }
     q->real = tamvex_div(num_r, d);

@@ -13,7 +13,7 @@
 #include "tamvex_io.h"
 
 /* The most digits written; larger requests are clamped to it. */
-#define _TAMVEX_MAX_DIGITS 60
+#define TAMVEX_MAX_DIGITS 60
 
 /*
  * Exponent digits stop being accumulated once the exponent exceeds this.
@@ -26,7 +26,7 @@
  * (which would otherwise wrap and read 1e4294967297 as 10) and bounds the
  * scaling to 334 table multiplications or divisions.
  */
-#define _TAMVEX_EXP_SATURATION 100000
+#define TAMVEX_EXP_SATURATION 100000
 
 /* Floor of the double-double hi + lo: floor(hi), one less when hi is already
  * an integer and lo pulls the value below it.  floor(-0.0) stays -0.0. */
@@ -116,8 +116,8 @@ extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int 
     _tamvex_extract_internal(x, &hi, &lo);
     if (_tamvex_io_special(buf, buf_size, hi, 0))
         return;
-    if (digits > _TAMVEX_MAX_DIGITS)
-        digits = _TAMVEX_MAX_DIGITS;
+    if (digits > TAMVEX_MAX_DIGITS)
+        digits = TAMVEX_MAX_DIGITS;
     if (digits < 1)
         digits = 1;
 
@@ -260,12 +260,12 @@ extern "C" tamvex tamvex_from_string(const char *str)
         }
         exp_val = 0;
         while (*str >= '0' && *str <= '9') {
-            if (exp_val <= _TAMVEX_EXP_SATURATION)
+            if (exp_val <= TAMVEX_EXP_SATURATION)
                 exp_val = exp_val * 10 + (*str - '0');
             str++;
         }
-        if (exp_val > _TAMVEX_EXP_SATURATION)
-            exp_val = _TAMVEX_EXP_SATURATION;
+        if (exp_val > TAMVEX_EXP_SATURATION)
+            exp_val = TAMVEX_EXP_SATURATION;
         e = exp_val;
         if (exp_neg) {
             while (e > 300) {

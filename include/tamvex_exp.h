@@ -1,0 +1,162 @@
+/*
+ * tamvex_exp.h - exponential, logarithm and power of double-double values.
+ */
+#ifndef TAMVEX_EXP_H
+#define TAMVEX_EXP_H
+
+#include <math.h>
+#include <stdint.h>
+
+#include "tamvex.h"
+#include "tamvex_consts.h"
+#include "tamvex_utils.h"
+
+/*
+ * e^x.  Reduction x = k*ln2/16 + r with k = round(hi * 16/ln2) taken from
+ * the leading part alone and r = x - k*(ln2/16) formed in double-double
+ * (|r| about ln2/32 or less).  e^r comes from a fitted polynomial of degree
+ * 12, 1 + r + r^2 (c_0 + c_1 r + ... + c_10 r^10), by Horner's rule; then
+ * with k = 16m + i, e^x = 2^m * 2^(i/16) * e^r: the table row 2^(i/16) is
+ * multiplied in double-double and 2^m applied to each part with ldexp (no
+ * renormalisation after it).
+ * Accuracy: r carries the rounding of the double-double product k*ln2/16,
+ * about |x| * 2^-106 absolute, so the relative error grows with |x|: about
+ * 3e-32 up to |x| = 1, 2e-31 at 10, 1.5e-29 near 700 (measured against
+ * MPFR, docs/accuracy.md).  Results below 2^-969 (about 2e-292) have a
+ * subnormal trailing part and degrade towards binary64 precision.
+ * Special values (tested on hi only): NaN -> {NaN, 0}; hi above
+ * 709.782712893384 (+inf included) -> {+inf, 0}; hi below
+ * -745.1332191019411 (-inf included) -> {+0, 0}.  Results that overflow in
+ * the final scaling come out infinite in that part.
+ */
+static inline tamvex tamvex_exp(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (isnan(hi))
+        return tamvex_from_double(NAN);
+    if (hi > 0x1.62e42fefa39efp+9)      /* 709.782712893384 = 1024 * fl(ln 2) */
+        return tamvex_from_double(INFINITY);
+    if (hi < -0x1.74910d52d3051p+9)     /* -745.1332191019411, an ulp above fl(-1075 ln 2) */
+        return tamvex_from_double(0.0);
+
+    double k_double = round(hi * 0x1.71547652b82fep+4);   /* 16/ln 2 = 23.083120654223414 */
+    int64_t k = (int64_t)k_double;      /* |k| <= 17200: exact */
+    tamvex k_tvx = tamvex_from_double(k_double);
+    tamvex r = tamvex_sub(x, tamvex_mul(k_tvx, _tamvex_from_raw(_tamvex_ln2_16_raw)));
+
+    tamvex s = _tamvex_from_raw(_tamvex_exp_coefs_n16[10]);
+    for (int j = 9; j >= 0; j--)
+        s = tamvex_add(_tamvex_from_raw(_tamvex_exp_coefs_n16[j]), tamvex_mul(s, r));
+    tamvex one = tamvex_from_double(1.0);
+    tamvex er = tamvex_add(one, tamvex_mul(r, tamvex_add(one, tamvex_mul(r, s))));
+
+    /* k = 16m + i with 0 <= i <= 15, that is m = floor(k / 16). */
+    int64_t m = k / 16;
+    int i = (int)(k % 16);
+    if (i < 0) {
+        i += 16;
+        m -= 1;
+    }
+    tamvex res = tamvex_mul(er, _tamvex_from_raw(_tamvex_exp_table[i]));
+    double res_hi, res_lo;
+    tamvex_extract(res, &res_hi, &res_lo);
+    return tamvex_from_hi_lo(ldexp(res_hi, (int)m), ldexp(res_lo, (int)m));
+}
+
+/*
+ * Natural logarithm.  A binary64 first guess y = log(hi) from the C library,
+ * then one Newton step on e^y = x written as y + 2(x - e^y)/(x + e^y), which
+ * squares the relative error of the guess; no loop, no convergence test.
+ * Accuracy: about 2e-32 relative away from x = 1; near 1 the error of e^y
+ * makes it about 3e-32 absolute instead (so relative error grows as log x
+ * approaches 0).  Near the top
+ * (hi from about 2^1023) x + e^y overflows, the correction becomes zero and
+ * the result has binary64 accuracy; below about 1e-295 the trailing part of
+ * e^y is subnormal and the correction loses precision gradually.
+ * Special values: NaN, hi < 0, or hi == 0 with lo < 0 -> {NaN, 0};
+ * hi == 0 and lo == 0 (either sign) -> {-inf, 0}; +inf -> {+inf, 0}.
+ */
+static inline tamvex tamvex_log(tamvex x)
+{
+    double hi, lo;
+    tamvex_extract(x, &hi, &lo);
+    if (isnan(hi) || hi < 0.0 || (hi == 0.0 && lo < 0.0))
+        return tamvex_from_double(NAN);
+    if (hi == 0.0 && lo == 0.0)
+        return tamvex_from_double(-INFINITY);
+    if (isinf(hi))
+        return tamvex_from_double(INFINITY);
+
+    tamvex y = tamvex_from_double(log(hi));
+    tamvex ey = tamvex_exp(y);
+    tamvex num = tamvex_sub(x, ey);
+    tamvex den = tamvex_add(x, ey);
+    tamvex delta = tamvex_mul(tamvex_from_double(2.0), tamvex_div(num, den));
+    return tamvex_add(y, delta);
+}
+
+/*
+ * 1 when the integral binary64 v is odd.  Every binary64 of magnitude 2^53
+ * or more is even, and so counts any value beyond the 64-bit range (where a
+ * conversion would be undefined), infinities included.
+ */
+static inline int _tamvex_is_odd_integer(double v)
+{
+    if (!(fabs(v) < 0x1p53))
+        return 0;
+    return (int64_t)v % 2 != 0;
+}
+
+/*
+ * base^exp.  Every finite non-special case is e^(exp * log(base)) with the
+ * exponential and logarithm above; there is no repeated-multiplication path.
+ * An integral exponent (held in its leading part alone) only decides the
+ * sign for a negative base and the sign and kind of the result for a zero
+ * base.  Accuracy: that of exp at exp * log(base), about 1e-32 relative for
+ * moderate results (pow(2, 0.5) agrees with sqrt(2) to about 3e-33).
+ * Special values, tested in this order:
+ *   exp == 0 (both parts)   -> {1, 0} for every base, NaN included;
+ *   base == 0 (both parts)  -> exp < 0: +inf, or -inf for base -0 with an
+ *                              odd integral exp; otherwise (NaN exp
+ *                              included) +0, or {-0, -0} for base -0 with
+ *                              an odd integral exp;
+ *   base < 0                -> exp integral in hi with lo == 0: |base|^exp,
+ *                              negated for odd exp (|exp| >= 2^53 is even);
+ *                              any other exp -> {NaN, 0}.
+ */
+static inline tamvex tamvex_pow(tamvex base, tamvex exp)
+{
+    double bhi, blo, ehi, elo;
+    tamvex_extract(base, &bhi, &blo);
+    tamvex_extract(exp, &ehi, &elo);
+    if (ehi == 0.0 && elo == 0.0)
+        return tamvex_from_double(1.0);
+
+    if (bhi == 0.0 && blo == 0.0) {
+        double rounded_e = round(ehi);
+        int is_odd = ehi == rounded_e && elo == 0.0 && _tamvex_is_odd_integer(rounded_e);
+        int is_neg_base = signbit(bhi) != 0;
+        if (ehi < 0.0)
+            return tamvex_from_double(is_odd && is_neg_base ? -INFINITY : INFINITY);
+        if (is_odd && is_neg_base)
+            return tamvex_from_hi_lo(-0.0, -0.0);
+        return tamvex_from_double(0.0);
+    }
+
+    if (bhi < 0.0 || (bhi == 0.0 && blo < 0.0)) {
+        double rounded_e = round(ehi);
+        if (ehi == rounded_e && elo == 0.0) {
+            tamvex abs_base = tamvex_abs(base);
+            tamvex res = tamvex_exp(tamvex_mul(exp, tamvex_log(abs_base)));
+            if (_tamvex_is_odd_integer(rounded_e))
+                res = tamvex_neg(res);
+            return res;
+        }
+        return tamvex_from_double(NAN);
+    }
+
+    return tamvex_exp(tamvex_mul(exp, tamvex_log(base)));
+}
+
+#endif /* TAMVEX_EXP_H */
