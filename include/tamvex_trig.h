@@ -181,6 +181,33 @@ static inline _tamvex_pair _tamvex_sincos_coefs(int j)
 }
 
 /*
+ * sin r and cos r of a reduced argument r by the two polynomials, by
+ * Horner's rule in rsq = r * r:
+ *   sin r = r * (1 + rsq * S),  S = s_11 rsq^11 + ... + s_0,
+ *   cos r = 1 + rsq * C,        C = c_11 rsq^11 + ... + c_0,
+ * the sine chain in lane 0 and the cosine chain in lane 1 of packed
+ * steps.  r is finite and about pi/4 at most, so rsq < 0.62: no step can
+ * overflow, meet the splitting guard or make a NaN, and each lane gets
+ * exactly the bits of the scalar tamvex_mul and tamvex_add.
+ */
+static inline void _tamvex_sincos_poly(tamvex r, tamvex *sin_r, tamvex *cos_r)
+{
+    tamvex rsq = tamvex_mul(r, r);
+    _tamvex_pair x2;
+    x2.hi = _mm_unpacklo_pd(rsq, rsq);
+    x2.lo = _mm_unpackhi_pd(rsq, rsq);
+    _tamvex_pair acc = _tamvex_sincos_coefs(11);
+    for (int j = 10; j >= 0; j--)
+        acc = _tamvex_pair_add(_tamvex_sincos_coefs(j), _tamvex_pair_mul(acc, x2));
+    _tamvex_pair one;
+    one.hi = _mm_set1_pd(1.0);
+    one.lo = _mm_setzero_pd();
+    acc = _tamvex_pair_add(one, _tamvex_pair_mul(x2, acc));
+    *sin_r = tamvex_mul(r, _mm_unpacklo_pd(acc.hi, acc.lo));
+    *cos_r = _mm_unpackhi_pd(acc.hi, acc.lo);
+}
+
+/*
  * Sine and cosine of x together, written to *s and *c.
  *
  * Reduction x = k pi/2 + r: k = round(hi of x * 2/pi) and
@@ -239,26 +266,8 @@ static inline void tamvex_sincos(tamvex x, tamvex *s, tamvex *c)
         r = _tamvex_rem_pio2_large(hi, lo, &q);
     }
 
-    /* The two polynomials by Horner's rule in rsq = r * r:
-     *   sin r = r * (1 + rsq * S),  S = s_11 rsq^11 + ... + s_0,
-     *   cos r = 1 + rsq * C,        C = c_11 rsq^11 + ... + c_0,
-     * the sine chain in lane 0 and the cosine chain in lane 1 of packed
-     * steps.  r is finite and about pi/4 at most, so rsq < 0.62: no step can
-     * overflow, meet the splitting guard or make a NaN, and each lane gets
-     * exactly the bits of the scalar tamvex_mul and tamvex_add. */
-    tamvex rsq = tamvex_mul(r, r);
-    _tamvex_pair x2;
-    x2.hi = _mm_unpacklo_pd(rsq, rsq);
-    x2.lo = _mm_unpackhi_pd(rsq, rsq);
-    _tamvex_pair acc = _tamvex_sincos_coefs(11);
-    for (int j = 10; j >= 0; j--)
-        acc = _tamvex_pair_add(_tamvex_sincos_coefs(j), _tamvex_pair_mul(acc, x2));
-    _tamvex_pair one;
-    one.hi = _mm_set1_pd(1.0);
-    one.lo = _mm_setzero_pd();
-    acc = _tamvex_pair_add(one, _tamvex_pair_mul(x2, acc));
-    tamvex sin_r = tamvex_mul(r, _mm_unpacklo_pd(acc.hi, acc.lo));
-    tamvex cos_r = _mm_unpackhi_pd(acc.hi, acc.lo);
+    tamvex sin_r, cos_r;
+    _tamvex_sincos_poly(r, &sin_r, &cos_r);
 
     switch (q) {
     case 0:
