@@ -1,7 +1,7 @@
 // class_layer.cpp - the class layer for native C++ users: tvx::float128 and
 // tvx::complex128 with their operators, functions, constants and text.
-// Build with the CMake option TAMVEX_BUILD_EXAMPLES=ON and link tamvex::io
-// (the text functions).
+// Build with the CMake option TAMVEX_BUILD_EXAMPLES=ON (it links
+// tamvex::tamvex, which brings the text functions).
 #include <cstdio>
 
 #include "tamvex.hpp"

@@ -12,6 +12,15 @@
 #ifndef TAMVEX_H
 #define TAMVEX_H
 
+/* C++ users need C++17 (hexadecimal floating constants, inline variables).
+ * Under an older standard the rest of the headers would bury the reason
+ * under hundreds of follow-on errors, so the #error is followed by an
+ * include that cannot be found, which stops the compiler at once. */
+#if defined(__cplusplus) && __cplusplus < 201703L
+#error "tamvex needs C++17: compile with -std=c++17 or later (the CMake target tamvex::tamvex asks for it)"
+#include "tamvex: stopped, see the C++17 error above"
+#endif
+
 #include <emmintrin.h>
 #include <float.h>
 #include <math.h>

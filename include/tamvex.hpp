@@ -4,10 +4,12 @@
 // float128 is one tamvex and nothing else: every operator and every free
 // function is a single call of the flat function of the same meaning, so the
 // class gives exactly the bits of the flat layer and costs nothing beyond
-// it.  The text form needs the compiled text functions: link tamvex::io.
+// it.  The text form needs the compiled text functions of src/tamvex_io.cpp,
+// which the CMake target tamvex::tamvex brings along.
 #ifndef TAMVEX_HPP
 #define TAMVEX_HPP
 
+#include <ostream>
 #include <string>
 
 #include "tamvex.h"
@@ -64,6 +66,10 @@ public:
         return std::string(buf);
     }
 };
+
+// Writes the text of x.to_string(), so the stream's width and fill apply to
+// it as to any string; precision and the floating-point flags do not.
+inline std::ostream &operator<<(std::ostream &os, const float128 &x) { return os << x.to_string(); }
 
 static_assert(sizeof(float128) == 16, "float128 must be exactly one tamvex");
 static_assert(alignof(float128) == 16, "float128 must keep the alignment of tamvex");

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <complex>
+#include <ostream>
 #include <string>
 
 #include "tamvex.hpp"
@@ -71,6 +72,9 @@ public:
         return real().to_string() + sign + tvx::abs(im).to_string() + "i";
     }
 };
+
+// Writes the text of z.to_string(), like the float128 operator.
+inline std::ostream &operator<<(std::ostream &os, const complex128 &z) { return os << z.to_string(); }
 
 static_assert(sizeof(complex128) == 32, "complex128 must be exactly two tamvex");
 static_assert(alignof(complex128) == 16, "complex128 must keep the alignment of tamvex");

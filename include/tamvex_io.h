@@ -4,7 +4,8 @@
  * The four text functions are compiled once, in src/tamvex_io.cpp, with C
  * linkage and default visibility, so that they keep their plain names in a
  * shared object's dynamic symbol table even when everything else is built
- * with hidden visibility.  Link the library target tamvex::io to get them.
+ * with hidden visibility.  The CMake target tamvex::tamvex links them; without
+ * CMake, compile src/tamvex_io.cpp with the program or link libtamvex_io.a.
  * This header holds their declarations and the inline helpers they share:
  * the power-of-ten tables and their lookup, a three-character case-blind
  * comparison and the lane splitter.

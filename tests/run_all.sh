@@ -44,6 +44,26 @@ cmake -S tests/consumer -B build/consumer -DCMAKE_PREFIX_PATH="$prefix" >/dev/nu
 cmake --build build/consumer -j "$jobs" >/dev/null
 build/consumer/consumer
 
+stage "The same program without CMake; under C++14 one clear error"
+cxx17=(g++ -std=c++17 -O2 -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF)
+"${cxx17[@]}" -Iinclude tests/consumer/main.cpp src/tamvex_io.cpp -o build/consumer/from_source
+build/consumer/from_source >/dev/null
+libdir=$(dirname "$(find "$prefix" -name libtamvex_io.a)")
+"${cxx17[@]}" -I"$prefix/include" tests/consumer/main.cpp -L"$libdir" -ltamvex_io -o build/consumer/from_prefix
+build/consumer/from_prefix >/dev/null
+echo "built and ran from the source tree and from the install prefix"
+if g++ -std=c++14 -Iinclude -c tests/consumer/main.cpp -o /dev/null 2>build/consumer/cxx14.log; then
+    echo "error: the headers compiled as C++14" >&2
+    exit 1
+fi
+grep 'error:' build/consumer/cxx14.log | head -1 | grep -q 'tamvex needs C++17'
+if [ "$(grep -c 'error:' build/consumer/cxx14.log)" -gt 2 ]; then
+    echo "error: a C++14 build gives more than the C++17 error:" >&2
+    cat build/consumer/cxx14.log >&2
+    exit 1
+fi
+echo "refused as expected: $(grep -o 'tamvex needs C++17[^"]*' build/consumer/cxx14.log | head -1)"
+
 stage "Example programs; the flat complex header compiles as C99"
 cmake -S "$root" -B build/examples -DCMAKE_BUILD_TYPE=Release -DTAMVEX_BUILD_EXAMPLES=ON >/dev/null
 cmake --build build/examples -j "$jobs" --target tamvex_class_layer_example

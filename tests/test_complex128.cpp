@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,8 +122,12 @@ TEST(Complex128, Text)
         {complex128(cx(v(1.0), v(0.0, -1e-300))), std::string(one) + " - " + zero + "i"},   // orders below 0
         {complex128(cx(v(0.1), v(-2.5))), "0.1000000000000000055511151231257 - 2.5000000000000000000000000000000i"},
     };
-    for (const auto &t : cases)
+    for (const auto &t : cases) {
         EXPECT_EQ(t.z.to_string(), t.text) << hex(t.z.data);
+        std::ostringstream os;
+        os << t.z << ';';
+        EXPECT_EQ(os.str(), t.text + ";") << hex(t.z.data);
+    }
 }
 
 // The textbook products of the real functions, written out in flat calls:

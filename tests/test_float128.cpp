@@ -5,8 +5,10 @@
 
 #include <cfloat>
 #include <cstring>
+#include <iomanip>
 #include <new>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "oracle.h"
@@ -195,14 +197,29 @@ TEST(Float128, TextIsTheFlatFormatter)
         {v(-inf), "-inf"},
         {v(DBL_MAX), "1.7976931348623158514294706065938e+308"},
     };
-    for (const auto &t : cases)
+    for (const auto &t : cases) {
         EXPECT_EQ(float128(t.x).to_string(), t.text) << hex(t.x);
+        std::ostringstream os;
+        os << float128(t.x);
+        EXPECT_EQ(os.str(), t.text) << hex(t.x);
+    }
     EXPECT_EQ(tvx::pi.to_string(), "3.1415926535897932384626433832795");
     for (const float128 &x : operands()) {
         char buf[128];
         tamvex_to_string(buf, sizeof buf, x.data);
         EXPECT_EQ(x.to_string(), buf) << hex(x.data);
     }
+}
+
+// operator<< writes the text of to_string and nothing else: the stream's
+// precision and floating-point flags have no effect, its width and fill
+// apply as to a string, and the stream is returned for chaining.
+TEST(Float128, StreamOutput)
+{
+    std::ostringstream os;
+    os << std::scientific << std::setprecision(3) << float128(1.0) / 3.0 << '|' << -tvx::e << '|'
+       << std::setw(8) << std::setfill('*') << float128(NAN);
+    EXPECT_EQ(os.str(), "0.3333333333333333333333333333333|-2.7182818284590452353602874713526|*****nan");
 }
 
 // Every free function gives the bits of its flat function, arguments in the

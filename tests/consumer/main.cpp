@@ -1,24 +1,34 @@
-// Uses the installed headers and text library: prints sqrt(2) and 1/3 and
-// fails unless their lanes are the library's known bits.
+// A downstream program built against the library as its users build it (the
+// installed package through find_package and tamvex::tamvex alone, or a plain
+// compiler command): the flat layer, the class layer and the text functions
+// must all link.  Prints sqrt(2) and 1/3 and fails unless their lanes and
+// texts are the library's known ones.
 #include <cstdio>
+#include <iostream>
+#include <sstream>
 
 #include "tamvex.h"
+#include "tamvex.hpp"
+#include "tamvex_complex.hpp"
 #include "tamvex_io.h"
 
 int main()
 {
     tamvex r = tamvex_sqrt(tamvex_from_double(2.0));
-    tamvex t = tamvex_div(tamvex_from_double(1.0), tamvex_from_double(3.0));
+    tvx::float128 t = tvx::float128(1.0) / 3.0;
     char text[64];
     tamvex_to_string(text, sizeof text, r);
     std::printf("sqrt(2) = %s\n", text);
-    tamvex_to_string(text, sizeof text, t);
-    std::printf("1/3     = %s\n", text);
+    std::cout << "1/3     = " << t << '\n';
+    std::ostringstream z;
+    z << tvx::complex128(tvx::float128(r), t);
+    std::cout << "z       = " << z.str() << '\n';
     double h, l, th, tl;
     tamvex_extract(r, &h, &l);
-    tamvex_extract(t, &th, &tl);
+    t.extract(th, tl);
     return h == 0x1.6a09e667f3bcdp+0 && l == -0x1.bdd3413b26458p-54 && th == 0x1.5555555555555p-2 &&
-                   tl == 0x1.5555555555555p-56
+                   tl == 0x1.5555555555555p-56 &&
+                   z.str() == "1.4142135623730950488016887242096 + 0.3333333333333333333333333333333i"
                ? 0
                : 1;
 }
