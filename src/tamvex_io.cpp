@@ -4,13 +4,17 @@
  * Compiled once, with C linkage and default visibility (see tamvex_io.h), so
  * that native code and the Python module both find them under their plain
  * names.  Everything is computed with the core double-double operations in a
- * fixed order, so the text is reproducible bit for bit.
+ * fixed order, so the text is reproducible bit for bit.  Where a step is
+ * written out here in place of a call of the general operation, the comment
+ * says why it gives the same bits.
  */
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "tamvex_io.h"
+#include "tamvex_io_tables.h"
 
 /* The most digits written; larger requests are clamped to it. */
 #define TAMVEX_MAX_DIGITS 60
@@ -28,6 +32,10 @@
  */
 #define TAMVEX_EXP_SATURATION 100000
 
+/* Room for the longest text: a sign, an integer part of up to 127
+ * characters, a point, 59 digits and an exponent. */
+#define TAMVEX_TEXT_MAX 256
+
 /* Floor of the double-double hi + lo: floor(hi), one less when hi is already
  * an integer and lo pulls the value below it.  floor(-0.0) stays -0.0. */
 static double _tamvex_io_floor(double hi, double lo)
@@ -39,36 +47,226 @@ static double _tamvex_io_floor(double hi, double lo)
 }
 
 /*
- * Write n digits of the fraction frac (0 <= frac < 1 for a normalised
- * operand) into out and terminate it.  Each step multiplies by ten, takes the
- * floor as the digit and subtracts it, so the digits are the truncated
- * expansion; nothing is rounded at the end.  A digit outside 0 .. 9, which
- * only the accumulated error or a non-normalised operand can produce, is
- * clamped and the clamped value subtracted.  A NaN fraction (from an infinite
- * or NaN trailing part) gives '0' digits rather than a conversion of NaN to
- * int.
+ * One digit of the fraction frac in the general form: frac = frac * 10
+ * (tamvex_mul), the digit is the floor of the product, clamped to 0 .. 9, and
+ * frac = frac - digit (tamvex_sub) with the clamped digit.  A digit outside
+ * 0 .. 9 comes only from the accumulated error or a non-normalised operand; a
+ * NaN product gives '0' rather than a conversion of NaN to int.
  */
-static void _tamvex_io_digits(tamvex frac, int n, char *out)
+static char _tamvex_io_digit_general(tamvex *frac)
 {
-    const tamvex ten = tamvex_from_hi_lo(10.0, 0.0);
     double f_hi, f_lo, digit;
+    char c;
+    *frac = tamvex_mul(*frac, tamvex_from_hi_lo(10.0, 0.0));
+    _tamvex_extract_internal(*frac, &f_hi, &f_lo);
+    digit = _tamvex_io_floor(f_hi, f_lo);
+    if (!(digit >= 0.0)) {
+        digit = 0.0;
+        c = '0';
+    } else if (digit > 9.0) {
+        digit = 9.0;
+        c = '9';
+    } else {
+        c = (char)('0' + (int)digit);
+    }
+    *frac = tamvex_sub(*frac, tamvex_from_hi_lo(digit, 0.0));
+    return c;
+}
+
+/*
+ * The digit loop: n digits of frac (0 <= frac < 1 for a normalised operand)
+ * written to out, truncated, nothing rounded at the end; returns out + n.
+ *
+ * Each step is _tamvex_io_digit_general, written out for the state the loop
+ * is in nearly always: a leading part h that is zero or in [2^-960, 16) and
+ * a trailing part l below 16, and a product whose leading part lies in
+ * [0, 10).  There, step by step:
+ *  - tamvex_mul(frac, {10, 0}) forms p = 10h, the product error by Dekker's
+ *    splitting, adds h*0 + l*10 and normalises.  Dekker's error is exact in
+ *    this range, and so is the fast two-sum of 8h and 2h (both exact, the
+ *    larger first) whose sum is p: an exact error is unique, so
+ *    2h - (p - 8h) is the same number.  h*0 + l*10 is l*10.
+ *  - The digit d is the floor of the product: (int) truncates, which is the
+ *    floor of a non-negative leading part, less one for an integral leading
+ *    part with a negative trailing part (d = -1 is left to the general step).
+ *  - tamvex_sub(product, {d, 0}) subtracts d from the leading part exactly
+ *    (both are multiples of its ulp and the difference is below 1), so the
+ *    two-difference error is zero and what remains is the sum of that
+ *    difference and the trailing part, normalised by a fast two-sum.
+ * The omitted terms are zeros, and adding a zero changes no non-zero number,
+ * so every non-zero lane is the same as in the general step; a zero may come
+ * out with the other sign, which no digit can see (digits are read through
+ * floors and comparisons with zero).  Any other state takes the general step.
+ */
+static char *_tamvex_io_digits(tamvex frac, int n, char *out)
+{
+    double h = _tamvex_hi(frac), l = _tamvex_lo(frac);
     int i;
     for (i = 0; i < n; i++) {
-        frac = tamvex_mul(frac, ten);
-        _tamvex_extract_internal(frac, &f_hi, &f_lo);
-        digit = _tamvex_io_floor(f_hi, f_lo);
-        if (!(digit >= 0.0)) {
-            digit = 0.0;
-            out[i] = '0';
-        } else if (digit > 9.0) {
-            digit = 9.0;
-            out[i] = '9';
-        } else {
-            out[i] = (char)('0' + (int)digit);
+        if ((h == 0.0 || (h >= 0x1p-960 && h < 16.0)) && fabs(l) < 16.0) {
+            double p = h * 10.0;
+            double e = (2.0 * h - (p - 8.0 * h)) + l * 10.0;
+            double f_hi = p + e;
+            double f_lo = e - (f_hi - p);
+            if (f_hi >= 0.0 && f_hi < 10.0) {
+                int d = (int)f_hi;
+                if ((double)d == f_hi && f_lo < 0.0)
+                    d--;
+                if (d >= 0) {
+                    double s = f_hi - (double)d;
+                    h = s + f_lo;
+                    l = f_lo - (h - s);
+                    out[i] = (char)('0' + d);
+                    continue;
+                }
+            }
         }
-        frac = tamvex_sub(frac, tamvex_from_hi_lo(digit, 0.0));
+        frac = tamvex_from_hi_lo(h, l);
+        out[i] = _tamvex_io_digit_general(&frac);
+        _tamvex_extract_internal(frac, &h, &l);
     }
-    out[n] = '\0';
+    return out + n;
+}
+
+/*
+ * The text of "%.0f" of v into out, cut to size - 1 characters as snprintf
+ * into a buffer of that size would; returns the end of the text.  The
+ * integer-valued v of the layouts (a floor) below 2^63 is written with
+ * integer code, which gives the same characters as it is the exact decimal
+ * value; -0.0 is "-0"; anything else goes through snprintf.
+ */
+static char *_tamvex_io_integer(char *out, size_t size, double v)
+{
+    char tmp[20];
+    size_t len = 0, n;
+    if (v >= 0.0 && v < 0x1p63 && v == floor(v) && !signbit(v)) {
+        uint64_t u = (uint64_t)v;
+        do {
+            tmp[len++] = (char)('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        for (n = 0; n < len && n + 1 < size; n++)
+            out[n] = tmp[len - 1 - n];
+        return out + n;
+    }
+    if (v == 0.0) {   /* -0.0 */
+        n = size < 3 ? size - 1 : 2;
+        memcpy(out, "-0", n);
+        return out + n;
+    }
+    snprintf(out, size, "%.0f", v);
+    return out + strlen(out);
+}
+
+/*
+ * The decimal exponent of the exponent layout: the floor of the correctly
+ * rounded log10(a) for a positive finite a, so exactly n for a = 10^n.  The
+ * binary exponent e of a gives n0 = floor(e log10 2) (exact for every
+ * binary64 exponent, checked by the table generator); a lies in [2^e, 2^e+1),
+ * so the answer is n0 or n0 + 1, and the table holds for each n the smallest
+ * binary64 whose rounded log10 reaches n.  No C library call: the same
+ * exponent on every machine.
+ */
+static int _tamvex_io_exp10(double a)
+{
+    uint64_t u;
+    int e, n;
+    memcpy(&u, &a, sizeof u);
+    e = (int)(u >> 52) - 1023;
+    if (e == -1023) {   /* subnormal: scale into the normal range first */
+        double s = a * 0x1p64;
+        memcpy(&u, &s, sizeof u);
+        e = (int)(u >> 52) - 1023 - 64;
+    }
+    n = (e * 1262611) >> 22;   /* floor(e * log10(2)) */
+    return n + (a >= _tamvex_io_exp10_min[n + 1 + 323]);
+}
+
+/* The text in text[0 .. len) into buf as snprintf would leave it: cut to
+ * buf_size - 1 characters and terminated. */
+static void _tamvex_io_emit(char *buf, size_t buf_size, const char *text, size_t len)
+{
+    if (len > buf_size - 1)
+        len = buf_size - 1;
+    memcpy(buf, text, len);
+    buf[len] = '\0';
+}
+
+/*
+ * The fixed layout of a non-negative x = hi + lo (the sign is written
+ * already at text[0 .. w)): the integer part floor(x) in full ("%.0f" of it,
+ * below 10^15 and so exact), then, when digits exceeds the number of its
+ * digits (a zero integer part counts as one), a point and the remaining
+ * digits of the fraction.  No point when nothing is left for the fraction.
+ */
+static void _tamvex_io_fixed(char *buf, size_t buf_size, char *text, char *w, tamvex x, double hi,
+                             double lo, int digits)
+{
+    double int_part = _tamvex_io_floor(hi, lo);
+    char *int_text = w;
+    int frac_digits;
+    w = _tamvex_io_integer(w, 128, int_part);
+    frac_digits = digits - (int_part == 0.0 ? 1 : (int)(w - int_text));
+    if (frac_digits > 0) {
+        *w++ = '.';
+        w = _tamvex_io_digits(tamvex_sub(x, tamvex_from_hi_lo(int_part, 0.0)), frac_digits, w);
+    }
+    _tamvex_io_emit(buf, buf_size, text, (size_t)(w - text));
+}
+
+/*
+ * The exponent layout of a non-negative x with leading part hi_abs: x is
+ * scaled by 10^-exp, exp = floor(log10(hi_abs)), with the binary64 table
+ * powers (only 10^0 .. 10^22 are exact; beyond 10^+-250 in two steps, so that
+ * no factor leaves the binary64 range), the exponent is corrected once by a
+ * factor of ten, and the text is the leading digit ("%.0f" of its floor), a
+ * point, digits - 1 digits and the signed exponent.
+ */
+static void _tamvex_io_exponent(char *buf, size_t buf_size, char *text, char *w, tamvex x, double hi_abs,
+                                int digits)
+{
+    const tamvex ten = tamvex_from_hi_lo(10.0, 0.0);
+    double s_hi, s_lo, s_int_part;
+    tamvex scaled_x;
+    int exp_val = _tamvex_io_exp10(hi_abs);
+    int shift_exp = -exp_val;
+    unsigned u;
+    char exp_text[12];
+    int k = 0;
+
+    if (shift_exp > 250)
+        scaled_x = tamvex_mul(tamvex_mul(x, _tamvex_pow10_int(250)), _tamvex_pow10_int(shift_exp - 250));
+    else if (shift_exp < -250)
+        scaled_x = tamvex_mul(tamvex_mul(x, _tamvex_pow10_int(-250)), _tamvex_pow10_int(shift_exp + 250));
+    else
+        scaled_x = tamvex_mul(x, _tamvex_pow10_int(shift_exp));
+
+    /* A trailing part that is not small against hi (a non-normalised pair)
+     * can move the scaled value out of [1, 10): one correction. */
+    _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
+    if (fabs(s_hi) >= 10.0) {
+        scaled_x = tamvex_div(scaled_x, ten);
+        exp_val += 1;
+    } else if (fabs(s_hi) < 1.0) {
+        scaled_x = tamvex_mul(scaled_x, ten);
+        exp_val -= 1;
+    }
+
+    _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
+    s_int_part = _tamvex_io_floor(s_hi, s_lo);
+    w = _tamvex_io_integer(w, 64, s_int_part);
+    *w++ = '.';
+    w = _tamvex_io_digits(tamvex_sub(scaled_x, tamvex_from_hi_lo(s_int_part, 0.0)), digits - 1, w);
+    *w++ = 'e';
+    *w++ = exp_val < 0 ? '-' : '+';
+    u = exp_val < 0 ? 0u - (unsigned)exp_val : (unsigned)exp_val;
+    do {
+        exp_text[k++] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    while (k > 0)
+        *w++ = exp_text[--k];
+    _tamvex_io_emit(buf, buf_size, text, (size_t)(w - text));
 }
 
 /*
@@ -92,23 +290,14 @@ static int _tamvex_io_special(char *buf, size_t buf_size, double hi, int is_neg)
 
 /*
  * Decimal text of x, digits produced one by one in double-double arithmetic
- * and truncated.  The fixed layout writes the integer part with "%.0f" (it is
- * below 10^15, so exact) and digits - (integer digits) fraction digits.  The
- * exponent layout scales x by 10^-exp, exp = floor(log10(|hi|)), using the
- * binary64 table powers (so only scalings by 10^0 .. 10^22 are exact),
- * corrects the exponent once by a factor of ten, and writes one leading
- * digit, a point, digits - 1 digits and the signed exponent.  Powers beyond
- * 10^+-250 are applied in two steps so that no factor leaves the binary64
- * range.  All text goes through snprintf, which cuts it to buf_size.
+ * and truncated: the fixed layout for leading parts in [0.0001, 10^15) and
+ * zeros, the exponent layout otherwise.  The text is cut to buf_size as
+ * snprintf cuts it.
  */
 extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int digits)
 {
-    const tamvex ten = tamvex_from_hi_lo(10.0, 0.0);
-    char int_buf[128];
-    char s_int_buf[64];
-    char frac_buf[128] = {0};
-    const char *sign;
-    double hi, lo, hi_abs, int_part;
+    char text[TAMVEX_TEXT_MAX];
+    double hi, lo, hi_abs;
     int is_neg;
 
     if (buf == NULL || buf_size == 0)
@@ -130,64 +319,17 @@ extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int 
         /* Only a non-normalised pair, or an infinite or NaN trailing part,
          * gets here with a leading part that is no longer finite, e.g.
          * {-1, NaN} or {-DBL_MAX, -inf}.  Such a value is NaN or infinite as
-         * a whole; say so instead of taking log10 of it and converting an
-         * infinity to int. */
+         * a whole; say so instead of formatting it. */
         if (_tamvex_io_special(buf, buf_size, hi, 1))
             return;
+        text[0] = '-';
     }
-    sign = is_neg ? "-" : "";
-    int_part = _tamvex_io_floor(hi, lo);
 
     hi_abs = fabs(hi);
-    if (hi_abs > 0.0 && (hi_abs >= 1e15 || hi_abs < 0x1.a36e2eb1c432dp-14 /* 0.0001 */)) {
-        double s_hi, s_lo, s_int_part;
-        tamvex scaled_x;
-        int exp_val = (int)floor(log10(hi_abs));
-        int shift_exp = -exp_val;
-
-        if (shift_exp > 250)
-            scaled_x = tamvex_mul(tamvex_mul(x, _tamvex_pow10_int(250)),
-                                  _tamvex_pow10_int(shift_exp - 250));
-        else if (shift_exp < -250)
-            scaled_x = tamvex_mul(tamvex_mul(x, _tamvex_pow10_int(-250)),
-                                  _tamvex_pow10_int(shift_exp + 250));
-        else
-            scaled_x = tamvex_mul(x, _tamvex_pow10_int(shift_exp));
-
-        /* log10 may be off by one near powers of ten: one correction. */
-        _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
-        if (fabs(s_hi) >= 10.0) {
-            scaled_x = tamvex_div(scaled_x, ten);
-            exp_val += 1;
-        } else if (fabs(s_hi) < 1.0) {
-            scaled_x = tamvex_mul(scaled_x, ten);
-            exp_val -= 1;
-        }
-
-        _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
-        s_int_part = _tamvex_io_floor(s_hi, s_lo);
-        snprintf(s_int_buf, sizeof s_int_buf, "%.0f", s_int_part);
-        _tamvex_io_digits(tamvex_sub(scaled_x, tamvex_from_hi_lo(s_int_part, 0.0)),
-                          digits - 1, frac_buf);
-        snprintf(buf, buf_size, "%s%s.%se%+d", sign, s_int_buf, frac_buf, exp_val);
-        return;
-    }
-
-    {
-        int int_digits, frac_digits_to_extract;
-        snprintf(int_buf, sizeof int_buf, "%.0f", int_part);
-        int_digits = int_part == 0.0 ? 1 : (int)strlen(int_buf);
-        frac_digits_to_extract = digits - int_digits;
-        if (frac_digits_to_extract < 0)
-            frac_digits_to_extract = 0;
-        if (frac_digits_to_extract == 0) {
-            snprintf(buf, buf_size, "%s%s", sign, int_buf);
-            return;
-        }
-        _tamvex_io_digits(tamvex_sub(x, tamvex_from_hi_lo(int_part, 0.0)),
-                          frac_digits_to_extract, frac_buf);
-        snprintf(buf, buf_size, "%s%s.%s", sign, int_buf, frac_buf);
-    }
+    if (hi_abs > 0.0 && (hi_abs >= 1e15 || hi_abs < 0x1.a36e2eb1c432dp-14 /* 0.0001 */))
+        _tamvex_io_exponent(buf, buf_size, text, text + is_neg, x, hi_abs, digits);
+    else
+        _tamvex_io_fixed(buf, buf_size, text, text + is_neg, x, hi, lo, digits);
 }
 
 extern "C" void tamvex_to_string(char *buf, size_t buf_size, tamvex x)
@@ -216,10 +358,10 @@ extern "C" tamvex tamvex_from_string(const char *str)
 {
     const tamvex ten = tamvex_from_hi_lo(10.0, 0.0);
     const tamvex zero = tamvex_from_hi_lo(0.0, 0.0);
-    tamvex res = zero;
-    tamvex frac_mult = tamvex_from_hi_lo(1.0, 0.0);
+    tamvex res, frac_mult;
     double d;
-    int is_neg = 0, exp_neg = 0, exp_val, e;
+    int is_neg = 0, exp_neg = 0, exp_val, e, k;
+    uint64_t int_digits = 0;
 
     if (str == NULL)
         return zero;
@@ -236,6 +378,15 @@ extern "C" tamvex tamvex_from_string(const char *str)
     if (_tamvex_strncasecmp3(str, "inf") == 0)
         return tamvex_from_hi_lo(is_neg ? -INFINITY : INFINITY, 0.0);
 
+    /* While res is an integer {r, +0} with 10r + 9 below 2^53, the product
+     * res * 10 is {10r, +0} (exact, every error term a +0) and adding {d, 0}
+     * gives {10r + d, +0} (exact, the two-sum error +0): so the leading
+     * digits are gathered in an integer, with the same bits. */
+    while (*str >= '0' && *str <= '9' && int_digits <= 900719925474098u) {
+        int_digits = int_digits * 10 + (uint64_t)(*str - '0');
+        str++;
+    }
+    res = tamvex_from_hi_lo((double)int_digits, 0.0);
     while (*str >= '0' && *str <= '9') {
         d = (double)(*str - '0');
         res = tamvex_add(tamvex_mul(res, ten), tamvex_from_hi_lo(d, 0.0));
@@ -243,8 +394,12 @@ extern "C" tamvex tamvex_from_string(const char *str)
     }
     if (*str == '.') {
         str++;
-        while (*str >= '0' && *str <= '9') {
-            frac_mult = tamvex_div(frac_mult, ten);
+        /* The weight of the k-th fraction digit is the k-th step of
+         * w = tamvex_div(w, ten) from w = 1; the first steps come from a
+         * table made by that recurrence, the rest are computed on. */
+        frac_mult = tamvex_from_hi_lo(1.0, 0.0);
+        for (k = 1; *str >= '0' && *str <= '9'; k++) {
+            frac_mult = k < 101 ? _mm_loadu_pd(_tamvex_io_frac_weight[k]) : tamvex_div(frac_mult, ten);
             d = (double)(*str - '0');
             res = tamvex_add(res, tamvex_mul(tamvex_from_hi_lo(d, 0.0), frac_mult));
             str++;

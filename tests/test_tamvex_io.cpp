@@ -18,6 +18,7 @@
 
 #include "oracle.h"
 #include "tamvex_io.h"
+#include "tamvex_io_tables.h"
 
 namespace {
 
@@ -118,6 +119,42 @@ TEST(Pow10, NamedRowsAndExponentsOutsideTheTables)
 }
 
 // ---------------------------------------------------------------------------
+// The private tables of the text functions
+
+TEST(IoTables, FractionWeightsAreTheParsersDivisionRecurrence)
+{
+    // Row k must be what the parser's running weight was after k divisions
+    // by ten with tamvex_div, bit for bit.
+    tamvex w = lanes(0x3FF0000000000000, 0);
+    for (int k = 0; k < 101; k++) {
+        tamvex row = tamvex_from_hi_lo(_tamvex_io_frac_weight[k][0], _tamvex_io_frac_weight[k][1]);
+        ASSERT_TRUE(oracle::same_bits(row, w)) << "row " << k << " is " << oracle::hex(row) << ", the recurrence gives "
+                                               << oracle::hex(w);
+        w = tamvex_div(w, tamvex_from_double(10.0));
+    }
+}
+
+// log10(x) rounded to nearest binary64, by MPFR.
+double rounded_log10(double x)
+{
+    oracle::mp r(53);
+    mpfr_set_d(r, x, MPFR_RNDN);
+    mpfr_log10(r, r, MPFR_RNDN);
+    return mpfr_get_d(r, MPFR_RNDN);
+}
+
+TEST(IoTables, Exp10BoundsAreWhereTheRoundedLog10ReachesN)
+{
+    // Row n + 323: the smallest positive binary64 whose correctly rounded
+    // log10 is n or more, so the binary64 just below it rounds below n.
+    for (int n = -323; n <= 308; n++) {
+        double b = _tamvex_io_exp10_min[n + 323];
+        EXPECT_GE(rounded_log10(b), n) << "n = " << n << ", bound " << oracle::hex(b);
+        EXPECT_LT(rounded_log10(std::nextafter(b, 0.0)), n) << "n = " << n << ", bound " << oracle::hex(b);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Three-character case-blind comparison
 
 TEST(StrNCaseCmp3, MatchesFoldingOnlyAsciiCapitals)
@@ -194,6 +231,12 @@ const FormatCase format_cases[] = {
     // the largest binary64 and the smallest subnormal (scaled by 10^250, then 10^74)
     {0x7FEFFFFFFFFFFFFF, 0, 32, "1.7976931348623158514294706065938e+308"},
     {0x0000000000000001, 0, 32, "4.9406564584124648130425550614602e-324"},
+    // just below 10^19, 10^-34 and 10^-40: the C library's log10 rounds
+    // these to the power (or not) against the correctly rounded value, and
+    // its exponent gave other digits beyond the sixteenth
+    {0x43E158E460913CEC, 0, 32, "9.9999999999999597554242405462163e+18"},
+    {0x38E09D8792FB4C23, 0, 32, "9.9999999999999177110354629072175e-35"},
+    {0x37A16C2627775774, 0, 32, "9.9999999999999177886238085213221e-41"},
     // exponent layout with an exact scaling power
     {0xBEE4F8B588E368F1, 0, 32, "-1.0000000000000000818030539140313e-5"},
     {0x3EE4F8B588E368F1, 0, 60, "1.00000000000000008180305391403130954586231382563710212707519e-5"},
