@@ -345,6 +345,93 @@ extern "C" void tamvex_print(tamvex x)
 }
 
 /*
+ * The decimal digits of 2^1024 - 2^970, the overflow threshold: the value of
+ * the largest finite binary64 plus half its ulp.  A binary64 leading part
+ * rounds to infinity from there on, and below it every value is a finite
+ * double-double with a leading part of at most DBL_MAX.
+ */
+static const char _tamvex_io_overflow_digits[] =
+    "17976931348623158079372897140530341507993413271003782693617377898044496829276475094664901797758720709633028641"
+    "66928879109465555478519404026306574886715058206819089020007083836762738548458177115317644757302700698555713669"
+    "59622842914819860834936475292719074168444365510704342711559699508093042880177904174497792";
+
+/* r * 10 + digit in double-double: the parser's integer step. */
+static tamvex _tamvex_io_times_ten_plus(tamvex r, int digit)
+{
+    return tamvex_add(tamvex_mul(r, tamvex_from_hi_lo(10.0, 0.0)), tamvex_from_hi_lo((double)digit, 0.0));
+}
+
+/*
+ * For a text whose scaling ended in an infinity: decide exactly whether the
+ * value of its digits at s (integer digits, an optional point and fraction
+ * digits) times 10^exp10 reaches the overflow threshold.  If it does, the
+ * infinity x stands.  If not, the value is computed again without leaving
+ * the binary64 range: its first 40 significant digits as an integer N (the
+ * rest change it by less than 10^-39 relative) times 10^(exp - 40 or fewer),
+ * the positive powers applied to N * 2^-64 and the factor 2^64 put back at
+ * the end (exact).  The binary64 power can carry that product past the
+ * largest finite double-double, {DBL_MAX, 2^970 - 2^917}; it is then clamped
+ * to it.  The result is non-negative; the caller applies the sign.
+ */
+TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, tamvex x)
+{
+    const char *digits = _tamvex_io_overflow_digits;
+    tamvex n = tamvex_from_hi_lo(0.0, 0.0);
+    long long place = 0;   /* decimal exponent of the first significant digit, plus 1 */
+    int seen = 0, collected = 0, cmp = 0, i = 0, e;
+    const char *p;
+    double hi, lo;
+
+    /* Integer digits count towards the place of the first significant one;
+     * each leading fraction zero lowers it. */
+    for (p = s; *p >= '0' && *p <= '9'; p++) {
+        seen |= *p != '0';
+        place += seen;
+    }
+    if (*p == '.')
+        for (p++; !seen && *p == '0'; p++)
+            place--;
+    /* Walk the significant digits: gather the first 40 into n and compare
+     * them all with the threshold's digits. */
+    for (p = s; (*p >= '0' && *p <= '9') || *p == '.'; p++) {
+        if (*p == '.' || (collected == 0 && i == 0 && *p == '0'))
+            continue;
+        if (collected < 40) {
+            n = _tamvex_io_times_ten_plus(n, *p - '0');
+            collected++;
+        }
+        if (cmp == 0)
+            cmp = digits[i] == '\0' ? (*p != '0') : (*p > digits[i]) - (*p < digits[i]);
+        if (digits[i] != '\0')
+            i++;
+    }
+    if (collected == 0)
+        return n;
+    if (cmp == 0 && digits[i] != '\0')
+        cmp = -1;   /* the text's digits end while the threshold's go on */
+    place += exp10;
+    if (place > 309 || (place == 309 && cmp >= 0))
+        return x;
+
+    if (place - collected < -1000)   /* below 10^-960: zero */
+        return tamvex_from_hi_lo(0.0, 0.0);
+    e = (int)(place - collected);
+    if (e >= 0) {
+        n = tamvex_mul(_mm_mul_pd(n, _mm_set1_pd(0x1p-64)), _tamvex_pow10_int(e));
+        n = _mm_mul_pd(n, _mm_set1_pd(0x1p64));
+        _tamvex_extract_internal(n, &hi, &lo);
+        if (hi > DBL_MAX || (hi == DBL_MAX && lo >= 0x1p970))
+            n = tamvex_from_hi_lo(DBL_MAX, 0x1.fffffffffffffp+969);
+        return n;
+    }
+    while (e < -300) {
+        n = tamvex_div(n, _tamvex_pow10_int(300));
+        e += 300;
+    }
+    return tamvex_div(n, _tamvex_pow10_int(-e));
+}
+
+/*
  * Lenient decimal parser.  Integer digits are accumulated as res*10 + d and
  * fraction digits as res + d*w with the weight w divided by ten in
  * double-double before each digit, so up to about 32 significant digits are
@@ -359,8 +446,9 @@ extern "C" tamvex tamvex_from_string(const char *str)
     const tamvex ten = tamvex_from_hi_lo(10.0, 0.0);
     const tamvex zero = tamvex_from_hi_lo(0.0, 0.0);
     tamvex res, frac_mult;
+    const char *start;
     double d;
-    int is_neg = 0, exp_neg = 0, exp_val, e, k;
+    int is_neg = 0, exp_neg = 0, exp_val = 0, e, k;
     uint64_t int_digits = 0;
 
     if (str == NULL)
@@ -378,6 +466,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
     if (_tamvex_strncasecmp3(str, "inf") == 0)
         return tamvex_from_hi_lo(is_neg ? -INFINITY : INFINITY, 0.0);
 
+    start = str;
     /* While res is an integer {r, +0} with 10r + 9 below 2^53, the product
      * res * 10 is {10r, +0} (exact, every error term a +0) and adding {d, 0}
      * gives {10r + d, +0} (exact, the two-sum error +0): so the leading
@@ -413,7 +502,6 @@ extern "C" tamvex tamvex_from_string(const char *str)
         } else if (*str == '+') {
             str++;
         }
-        exp_val = 0;
         while (*str >= '0' && *str <= '9') {
             if (exp_val <= TAMVEX_EXP_SATURATION)
                 exp_val = exp_val * 10 + (*str - '0');
@@ -436,6 +524,10 @@ extern "C" tamvex tamvex_from_string(const char *str)
             res = tamvex_mul(res, _tamvex_pow10_int(e));
         }
     }
+    /* An infinity from a text whose exact value is finite: the scaling
+     * (or a run of more than 308 integer digits) overflowed on the way. */
+    if (TAMVEX_UNLIKELY(_tamvex_is_inf(_tamvex_hi(res))))
+        res = _tamvex_io_below_overflow(start, exp_neg ? -(long long)exp_val : exp_val, res);
     if (is_neg)
         res = tamvex_sub(zero, res);
     return res;

@@ -536,10 +536,17 @@ const ParseCase parse_cases[] = {
     {"1e309", INF_BITS, 0},
     {"1e-400", 0, 0},
     {"0e400", 0, 0},
-    // the text of the largest binary64 reads as infinity: the rounded power
-    // 10^-308 makes the printed value exceed it by about 8e-17 relative,
-    // past the overflow threshold
+    // the text of the largest binary64 reads as infinity, and rightly: the
+    // rounded power 10^-308 makes the printed value exceed it by about 8e-17
+    // relative, past the overflow threshold 2^1024 - 2^970 =
+    // 1.7976931348623158079...e308
     {"1.7976931348623158514294706065938e+308", INF_BITS, 0},
+    {"1.797693134862315808e308", INF_BITS, 0},
+    // below the threshold, where the scaling by binary64 powers overflows:
+    // the value computed again without leaving the range, here past the
+    // largest finite double-double and so clamped to it
+    {"1.7976931348623158e308", 0x7FEFFFFFFFFFFFFF, 0x7C8FFFFFFFFFFFFF},
+    {"-1.797693134862315708e+308", 0xFFEFFFFFFFFFFFFF, 0xFC8FFFFFFFFFFFFF},
 };
 
 TEST(Parse, ExactCases)
@@ -553,6 +560,55 @@ TEST(Parse, ExactCases)
         free(s);
         EXPECT_TRUE(oracle::same_bits(got, lanes(c.hi, c.lo)))
             << '"' << c.text << "\" gave " << oracle::hex(got) << ", want " << oracle::hex(lanes(c.hi, c.lo));
+    }
+}
+
+TEST(Parse, TextBelowTheOverflowThresholdReadsFinite)
+{
+    // A text whose exact value lies below 2^1024 - 2^970 reads as a finite
+    // value of its sign, within 2^-50 of the exact value (the binary64
+    // powers of ten allow no better), also where the scaling or a long run
+    // of integer digits overflows on the way; at or above the threshold an
+    // infinity stays possible.  Decided against MPFR.
+    const std::string threshold =
+        "1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490179775872070963302"
+        "8641669288791094655554785194040263065748867150582068190890200070838367627385484581771153176447573027006985"
+        "557136695962284291481986083493647529271907416844436551070434271155969950809304288017790417449779";
+    std::vector<std::string> texts = {
+        "1.7976931348623158e308", "-1.797693134862315708e+308", "1.7976931348623158079e308",
+        "0.17976931348623158e309", "-17976931348623158e292", "179769313486231580e291",
+        threshold + "1e-1",                                    // one below the threshold, as an integer
+        "0.000" + threshold + "1e311",                         // the same through leading fraction zeros
+        "1" + std::string(400, '0') + "e-100",                 // 401 integer digits, then scaled down
+        std::string(320, '9') + ".5e-20",
+        "1" + std::string(400, '0') + "e-99999",               // down to zero
+        "1.7976931348623157e308", "1.7976931348623157081452742373170e+308", "9e307",
+    };
+    std::mt19937_64 rng(21);
+    for (int i = 0; i < 300; i++) {   // random digits just below and above the threshold
+        std::string d = threshold.substr(0, 1 + rng() % 40);
+        d.back() = char('0' + rng() % 10);
+        texts.push_back(((rng() & 1) ? "-" : "") + d.substr(0, 1) + "." + d.substr(1) + "e308");
+    }
+    oracle::mp t(256), v(256), r(256);
+    mpfr_set_str(t, threshold.c_str(), 10, MPFR_RNDN);   // exact in 256 bits
+    for (const std::string &text : texts) {
+        tamvex got = tamvex_from_string(text.c_str());
+        mpfr_strtofr(v, text.c_str(), nullptr, 10, MPFR_RNDZ);   // below the threshold iff v is
+        if (mpfr_cmpabs(v, t) >= 0)
+            continue;
+        double h = oracle::hi(got);
+        if (mpfr_cmp_d(v, 0x1p-1000) < 0 && mpfr_cmp_d(v, -0x1p-1000) > 0) {   // underflows
+            EXPECT_LE(std::fabs(h), 0x1p-1000) << text.substr(0, 60) << " gave " << oracle::hex(got);
+            continue;
+        }
+        ASSERT_TRUE(std::isfinite(h)) << text.substr(0, 60) << " gave " << oracle::hex(got);
+        EXPECT_EQ(text[0] == '-', std::signbit(h) && h != 0.0) << text.substr(0, 60) << " gave " << oracle::hex(got);
+        oracle::set(r, got);
+        mpfr_sub(r, r, v, MPFR_RNDN);
+        if (!mpfr_zero_p(v))
+            mpfr_div(r, r, v, MPFR_RNDN);
+        EXPECT_LE(std::fabs(mpfr_get_d(r, MPFR_RNDN)), 0x1p-50) << text.substr(0, 60) << " gave " << oracle::hex(got);
     }
 }
 
@@ -642,6 +698,11 @@ TEST(Parse, ExponentsThatFitAnIntGiveTheResultOfScalingInFull)
         tamvex base = tamvex_from_string(m.c_str());
         for (long long e : {600LL, 1000LL, 99999LL, 100000LL, 100001LL, 1000000LL, 123456789LL, 2147483647LL}) {
             for (bool neg : {false, true}) {
+                // (a mantissa past the range that is scaled down has a
+                // finite value, read as such since the overflow mend; see
+                // TextBelowTheOverflowThresholdReadsFinite)
+                if (neg && std::isinf(oracle::hi(base)))
+                    continue;
                 std::string text = m + (neg ? "e-" : "e") + std::to_string(e);
                 tamvex got = tamvex_from_string(text.c_str());
                 tamvex want = scale_in_full(base, e, neg);
