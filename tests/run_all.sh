@@ -10,6 +10,14 @@ jobs=${JOBS:-$(nproc)}
 
 stage() { printf '\n==== %s\n' "$*"; }
 
+stage "Prerequisites (tests/requirements.txt)"
+if ! command -v python3 >/dev/null; then
+    echo "error: python3 not found: install Python 3.8 or later (Debian package python3)" >&2
+    exit 1
+fi
+python3 tests/check_prerequisites.py
+echo "every tool, library and Python package is there"
+
 # cxx_suite <build dir> <extra cmake args...>: configure, build, run ctest.
 cxx_suite() {
     local dir=$1; shift

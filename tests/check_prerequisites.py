@@ -1,0 +1,104 @@
+"""Check everything that tests/run_all.sh needs before it starts building.
+
+Reads tests/requirements.txt: the "#debian" lines (a command on PATH, a
+header that the C++ compiler finds, libFuzzer linking with clang++) and the
+Python packages with their ">=" bounds, which must be installed for this
+interpreter, together with pip and the interpreter's C headers.  Prints every
+missing item with the commands that install it and exits with status 1, or
+exits quietly with 0 when nothing is missing.
+"""
+
+import importlib.metadata
+import importlib.util
+import os
+import re
+import shutil
+import subprocess
+import sys
+import sysconfig
+import tempfile
+from pathlib import Path
+
+REQUIREMENTS = Path(__file__).resolve().with_name("requirements.txt")
+
+FUZZ_TARGET = 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }\n'
+
+
+def compiles(args, source):
+    """True when the compiler command `args` accepts `source` on its input."""
+    if shutil.which(args[0]) is None:
+        return False
+    r = subprocess.run(args, input=source, capture_output=True, text=True)
+    return r.returncode == 0
+
+
+def debian_missing(kind, name):
+    """True when the check `kind name` of a "#debian" line fails."""
+    if kind == "command":
+        return shutil.which(name) is None
+    if kind == "header":
+        return not compiles(["g++", "-x", "c++", "-fsyntax-only", "-"], "#include <%s>\n" % name)
+    if kind == "fuzzer":
+        with tempfile.TemporaryDirectory() as tmp:
+            return not compiles(["clang++", "-fsanitize=fuzzer", "-x", "c++", "-", "-o",
+                                 os.path.join(tmp, "fuzz")], FUZZ_TARGET)
+    raise ValueError("unknown check %r in %s" % (kind, REQUIREMENTS))
+
+
+def release(version):
+    """The leading numeric components of a version text, as a tuple of ints."""
+    m = re.match(r"\d+(\.\d+)*", version)
+    return tuple(int(p) for p in m.group(0).split(".")) if m else ()
+
+
+def python_missing(name, minimum):
+    """None when the distribution `name` is installed at `minimum` or later,
+    else a short reason."""
+    for candidate in (name, name.replace("-", "_")):
+        try:
+            version = importlib.metadata.version(candidate)
+            break
+        except importlib.metadata.PackageNotFoundError:
+            continue
+    else:
+        return "not installed"
+    if minimum and release(version) < release(minimum):
+        return "version %s installed, %s or later needed" % (version, minimum)
+    return None
+
+
+def main():
+    missing = []
+    for line in REQUIREMENTS.read_text().splitlines():
+        line = line.strip()
+        if line.startswith("#debian "):
+            package, kind, name = line.split()[1:4]
+            if debian_missing(kind, name):
+                missing.append(("%s %s" % (kind, name), "Debian package " + package, package))
+        elif line and not line.startswith("#"):
+            name, _, minimum = line.partition(">=")
+            reason = python_missing(name.strip(), minimum.strip())
+            if reason:
+                missing.append(("Python package " + name.strip(), reason, None))
+
+    if importlib.util.find_spec("pip") is None:
+        missing.append(("pip for " + sys.executable, "Debian package python3-pip", "python3-pip"))
+    if not Path(sysconfig.get_paths()["include"], "Python.h").is_file():
+        missing.append(("Python.h of " + sys.executable, "Debian package python3-dev", "python3-dev"))
+
+    if not missing:
+        return 0
+    print("The test suite cannot run; missing prerequisites:", file=sys.stderr)
+    for what, why, _ in missing:
+        print("  %-34s (%s)" % (what, why), file=sys.stderr)
+    debian = sorted({p for _, _, p in missing if p})
+    print("Install them with:", file=sys.stderr)
+    if debian:
+        print("  apt-get install " + " ".join(debian), file=sys.stderr)
+    if any(p is None for _, _, p in missing):
+        print("  python3 -m pip install -r tests/requirements.txt", file=sys.stderr)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
