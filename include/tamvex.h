@@ -21,9 +21,10 @@
 #include "tamvex: stopped, see the C++17 error above"
 #endif
 
-#include <emmintrin.h>
 #include <float.h>
 #include <math.h>
+
+#include "tamvex_vec.h"
 
 #if defined(__FAST_MATH__)
 #error "tamvex: -ffast-math (or -Ofast) reassociates binary64 arithmetic and breaks the error-free transformations; build without it"
@@ -31,51 +32,56 @@
 #if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
 #error "tamvex: binary64 expressions must be evaluated in binary64 (FLT_EVAL_METHOD == 0); use SSE2 arithmetic, not x87"
 #endif
-#if !defined(__SSE2__)
-#error "tamvex: SSE2 is required"
-#endif
 #if FLT_RADIX != 2 || DBL_MANT_DIG != 53 || DBL_MAX_EXP != 1024 || DBL_MIN_EXP != -1021
 #error "tamvex: double must be IEEE 754 binary64"
 #endif
-/* With FMA instructions available the compiler may fuse a*b + c unless
- * contraction is switched off; the library's results depend on every
- * product being rounded on its own.  The CMake target tamvex::tamvex passes
- * -ffp-contract=off and defines TAMVEX_FP_CONTRACT_OFF. */
-#if (defined(__FMA__) || defined(__FMA4__)) && !defined(TAMVEX_FP_CONTRACT_OFF)
-#error "tamvex: FMA is enabled; compile with -ffp-contract=off and define TAMVEX_FP_CONTRACT_OFF (the CMake target tamvex::tamvex does both)"
+/* Contraction.  Where the target has a fused multiply-add the compiler may
+ * turn a*b + c into one (GCC by default across statements, clang by default
+ * within an expression), and the error-free transformations need every
+ * product rounded on its own.  Only x86 without any FMA extension is safe by
+ * itself: FMA and FMA4 show as __FMA__ / __FMA4__, AVX-512 (whose own FMA
+ * forms GCC uses without defining __FMA__) as __AVX512F__ or GCC's
+ * __FP_FAST_FMA.  Every other architecture (AArch64, PowerPC, s390x,
+ * RISC-V, LoongArch...) has FMA in its base instruction set.  Everywhere else
+ * contraction must be off: -ffp-contract=off, promised to these headers by
+ * defining TAMVEX_FP_CONTRACT_OFF.  The CMake target tamvex::tamvex does
+ * both. */
+#if !defined(TAMVEX_FP_CONTRACT_OFF) && \
+    (!(defined(__x86_64__) || defined(__i386__)) || defined(__FMA__) || defined(__FMA4__) || \
+     defined(__AVX512F__) || defined(__FP_FAST_FMA))
+#error "tamvex: this target has fused multiply-add; compile with -ffp-contract=off and define TAMVEX_FP_CONTRACT_OFF (the CMake target tamvex::tamvex does both)"
 #endif
 
 /* hi in lane 0 (lower address), lo in lane 1. */
-typedef __m128d tamvex;
+typedef _tamvex_vec tamvex;
 
 /* Store lane 0 through hi and lane 1 through lo. */
 static inline void tamvex_extract(tamvex x, double *hi, double *lo)
 {
-    _mm_storel_pd(hi, x);
-    _mm_storeh_pd(lo, x);
+    _tamvex_vec_store(x, hi, lo);
 }
 
 /* {d, +0.0}. */
 static inline tamvex tamvex_from_double(double d)
 {
-    return _mm_set_sd(d);
+    return _tamvex_vec_make(d, 0.0);
 }
 
 /* {hi, lo} stored as given: no normalisation. */
 static inline tamvex tamvex_from_hi_lo(double hi, double lo)
 {
-    return _mm_set_pd(lo, hi);
+    return _tamvex_vec_make(hi, lo);
 }
 
 /* Both sign bits flipped (exact; also flips zeros, infinities and NaNs). */
 static inline tamvex tamvex_neg(tamvex x)
 {
-    return _mm_xor_pd(x, _mm_set1_pd(-0.0));
+    return _tamvex_vec_neg(x);
 }
 
 /* Lane accessors used by the implementation. */
-static inline double _tamvex_hi(tamvex x) { return _mm_cvtsd_f64(x); }
-static inline double _tamvex_lo(tamvex x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)); }
+static inline double _tamvex_hi(tamvex x) { return _tamvex_vec_lane0(x); }
+static inline double _tamvex_lo(tamvex x) { return _tamvex_vec_lane1(x); }
 
 /* The binary64 nearest to 6.7e299, bits 0x7E3001E0E03DBF70: above it the
  * Veltkamp split of a factor may overflow (its limit is about 1.339e300). */
@@ -172,7 +178,7 @@ static inline int _tamvex_is_inf(double x)
 static inline tamvex tamvex_add(tamvex a, tamvex b)
 {
     /* One packed addition gives both s = ahi + bhi and alo + blo. */
-    tamvex sums = _mm_add_pd(a, b);
+    tamvex sums = _tamvex_vec_add(a, b);
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double s = _tamvex_hi(sums);
     double v = s - ahi;
@@ -190,7 +196,7 @@ static inline tamvex tamvex_add(tamvex a, tamvex b)
 /* a - b: tamvex_add with differences (two-difference on the leading parts). */
 static inline tamvex tamvex_sub(tamvex a, tamvex b)
 {
-    tamvex diffs = _mm_sub_pd(a, b);              /* {ahi - bhi, alo - blo} */
+    tamvex diffs = _tamvex_vec_sub(a, b);             /* {ahi - bhi, alo - blo} */
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double s = _tamvex_hi(diffs);
     double v = s - ahi;
@@ -218,7 +224,7 @@ static inline tamvex tamvex_mul(tamvex a, tamvex b)
     double e = tamvex_exact_mul_err(ahi, bhi, p);
     /* Both cross products in one packed multiplication: a times b with its
      * lanes swapped is {ahi * blo, alo * bhi}. */
-    tamvex cross = _mm_mul_pd(a, _mm_shuffle_pd(b, b, 1));
+    tamvex cross = _tamvex_vec_mul(a, _tamvex_vec_swap(b));
     e = e + (_tamvex_hi(cross) + _tamvex_lo(cross));
     double hi = p + e;
     double lo = e - (hi - p);

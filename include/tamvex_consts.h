@@ -14,7 +14,7 @@
 /* The stored pair raw[0], raw[1] as {hi, lo}; no check, no normalisation. */
 static inline tamvex _tamvex_from_raw(const double *raw)
 {
-    return _mm_loadu_pd(raw);
+    return _tamvex_vec_load(raw);
 }
 
 /* pi = 3.141592653589793 + 1.2246467991473532e-16 */

@@ -72,8 +72,8 @@ static inline tamvex _tamvex_pow10_int(int e_val)
     if (e_val > 308)
         return tamvex_from_hi_lo(INFINITY, 0.0);
     if (e_val < 0)
-        return _mm_loadu_pd(_tamvex_pow10_neg_table[-e_val]);
-    return _mm_loadu_pd(_tamvex_pow10_pos_table[e_val]);
+        return _tamvex_vec_load(_tamvex_pow10_neg_table[-e_val]);
+    return _tamvex_vec_load(_tamvex_pow10_pos_table[e_val]);
 }
 
 /*
@@ -103,8 +103,7 @@ static inline int _tamvex_strncasecmp3(const char *s1, const char *s2)
 /* Store lane 0 of x through hi and lane 1 through lo. */
 static inline void _tamvex_extract_internal(tamvex x, double *hi, double *lo)
 {
-    _mm_storel_pd(hi, x);
-    _mm_storeh_pd(lo, x);
+    _tamvex_vec_store(x, hi, lo);
 }
 
 #endif /* TAMVEX_IO_H */

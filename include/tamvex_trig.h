@@ -127,7 +127,7 @@ static inline tamvex _tamvex_rem_pio2_large(double hi, double lo, int *q)
 /* Two double-doubles side by side, lane 0 of hi and lo one value and lane 1
  * the other, so that two Horner chains run in one set of packed steps. */
 typedef struct {
-    __m128d hi, lo;
+    _tamvex_vec hi, lo;
 } _tamvex_pair;
 
 /* tamvex_mul on both lanes: each lane takes exactly the binary64 steps of
@@ -136,22 +136,22 @@ typedef struct {
  * finite, where the scalar operation takes no special path. */
 static inline _tamvex_pair _tamvex_pair_mul(_tamvex_pair a, _tamvex_pair b)
 {
-    __m128d p = _mm_mul_pd(a.hi, b.hi);
-    __m128d split = _mm_set1_pd(134217729.0);   /* 2^27 + 1 */
-    __m128d t = _mm_mul_pd(split, a.hi);
-    __m128d ah = _mm_sub_pd(t, _mm_sub_pd(t, a.hi));
-    __m128d al = _mm_sub_pd(a.hi, ah);
-    t = _mm_mul_pd(split, b.hi);
-    __m128d bh = _mm_sub_pd(t, _mm_sub_pd(t, b.hi));
-    __m128d bl = _mm_sub_pd(b.hi, bh);
-    __m128d e = _mm_sub_pd(_mm_mul_pd(ah, bh), p);
-    e = _mm_add_pd(e, _mm_mul_pd(ah, bl));
-    e = _mm_add_pd(e, _mm_mul_pd(al, bh));
-    e = _mm_add_pd(e, _mm_mul_pd(al, bl));
-    e = _mm_add_pd(e, _mm_add_pd(_mm_mul_pd(a.hi, b.lo), _mm_mul_pd(a.lo, b.hi)));
+    _tamvex_vec p = _tamvex_vec_mul(a.hi, b.hi);
+    _tamvex_vec split = _tamvex_vec_splat(134217729.0);   /* 2^27 + 1 */
+    _tamvex_vec t = _tamvex_vec_mul(split, a.hi);
+    _tamvex_vec ah = _tamvex_vec_sub(t, _tamvex_vec_sub(t, a.hi));
+    _tamvex_vec al = _tamvex_vec_sub(a.hi, ah);
+    t = _tamvex_vec_mul(split, b.hi);
+    _tamvex_vec bh = _tamvex_vec_sub(t, _tamvex_vec_sub(t, b.hi));
+    _tamvex_vec bl = _tamvex_vec_sub(b.hi, bh);
+    _tamvex_vec e = _tamvex_vec_sub(_tamvex_vec_mul(ah, bh), p);
+    e = _tamvex_vec_add(e, _tamvex_vec_mul(ah, bl));
+    e = _tamvex_vec_add(e, _tamvex_vec_mul(al, bh));
+    e = _tamvex_vec_add(e, _tamvex_vec_mul(al, bl));
+    e = _tamvex_vec_add(e, _tamvex_vec_add(_tamvex_vec_mul(a.hi, b.lo), _tamvex_vec_mul(a.lo, b.hi)));
     _tamvex_pair r;
-    r.hi = _mm_add_pd(p, e);
-    r.lo = _mm_sub_pd(e, _mm_sub_pd(r.hi, p));
+    r.hi = _tamvex_vec_add(p, e);
+    r.lo = _tamvex_vec_sub(e, _tamvex_vec_sub(r.hi, p));
     return r;
 }
 
@@ -159,24 +159,24 @@ static inline _tamvex_pair _tamvex_pair_mul(_tamvex_pair a, _tamvex_pair b)
  * operands whose leading sums are finite. */
 static inline _tamvex_pair _tamvex_pair_add(_tamvex_pair a, _tamvex_pair b)
 {
-    __m128d s = _mm_add_pd(a.hi, b.hi);
-    __m128d v = _mm_sub_pd(s, a.hi);
-    __m128d e = _mm_add_pd(_mm_sub_pd(a.hi, _mm_sub_pd(s, v)), _mm_sub_pd(b.hi, v));
-    __m128d t = _mm_add_pd(e, _mm_add_pd(a.lo, b.lo));
+    _tamvex_vec s = _tamvex_vec_add(a.hi, b.hi);
+    _tamvex_vec v = _tamvex_vec_sub(s, a.hi);
+    _tamvex_vec e = _tamvex_vec_add(_tamvex_vec_sub(a.hi, _tamvex_vec_sub(s, v)), _tamvex_vec_sub(b.hi, v));
+    _tamvex_vec t = _tamvex_vec_add(e, _tamvex_vec_add(a.lo, b.lo));
     _tamvex_pair r;
-    r.hi = _mm_add_pd(s, t);
-    r.lo = _mm_sub_pd(t, _mm_sub_pd(r.hi, s));
+    r.hi = _tamvex_vec_add(s, t);
+    r.lo = _tamvex_vec_sub(t, _tamvex_vec_sub(r.hi, s));
     return r;
 }
 
 /* Row j of the sine coefficients in lane 0 and of the cosine ones in lane 1. */
 static inline _tamvex_pair _tamvex_sincos_coefs(int j)
 {
-    __m128d cs = _mm_loadu_pd(_tamvex_sin_coefs_n4[j]);
-    __m128d cc = _mm_loadu_pd(_tamvex_cos_coefs_n4[j]);
+    _tamvex_vec cs = _tamvex_vec_load(_tamvex_sin_coefs_n4[j]);
+    _tamvex_vec cc = _tamvex_vec_load(_tamvex_cos_coefs_n4[j]);
     _tamvex_pair r;
-    r.hi = _mm_unpacklo_pd(cs, cc);
-    r.lo = _mm_unpackhi_pd(cs, cc);
+    r.hi = _tamvex_vec_lanes0(cs, cc);
+    r.lo = _tamvex_vec_lanes1(cs, cc);
     return r;
 }
 
@@ -194,17 +194,17 @@ static inline void _tamvex_sincos_poly(tamvex r, tamvex *sin_r, tamvex *cos_r)
 {
     tamvex rsq = tamvex_mul(r, r);
     _tamvex_pair x2;
-    x2.hi = _mm_unpacklo_pd(rsq, rsq);
-    x2.lo = _mm_unpackhi_pd(rsq, rsq);
+    x2.hi = _tamvex_vec_lanes0(rsq, rsq);
+    x2.lo = _tamvex_vec_lanes1(rsq, rsq);
     _tamvex_pair acc = _tamvex_sincos_coefs(11);
     for (int j = 10; j >= 0; j--)
         acc = _tamvex_pair_add(_tamvex_sincos_coefs(j), _tamvex_pair_mul(acc, x2));
     _tamvex_pair one;
-    one.hi = _mm_set1_pd(1.0);
-    one.lo = _mm_setzero_pd();
+    one.hi = _tamvex_vec_splat(1.0);
+    one.lo = _tamvex_vec_splat(0.0);
     acc = _tamvex_pair_add(one, _tamvex_pair_mul(x2, acc));
-    *sin_r = tamvex_mul(r, _mm_unpacklo_pd(acc.hi, acc.lo));
-    *cos_r = _mm_unpackhi_pd(acc.hi, acc.lo);
+    *sin_r = tamvex_mul(r, _tamvex_vec_lanes0(acc.hi, acc.lo));
+    *cos_r = _tamvex_vec_lanes1(acc.hi, acc.lo);
 }
 
 /*

@@ -58,7 +58,7 @@ static inline tamvex tamvex_abs(tamvex x)
         return x;
     if (hi < 0.0)
         return tamvex_neg(x);
-    return _mm_andnot_pd(_mm_set1_pd(-0.0), x);
+    return _tamvex_vec_abs(x);
 }
 
 #endif /* TAMVEX_UTILS_H */
