@@ -83,14 +83,14 @@ static inline tamvex tamvex_neg(tamvex x)
 static inline double _tamvex_hi(tamvex x) { return _tamvex_vec_lane0(x); }
 static inline double _tamvex_lo(tamvex x) { return _tamvex_vec_lane1(x); }
 
-/* The binary64 nearest to 6.7e299, bits 0x7E3001E0E03DBF70: above it the
- * Veltkamp split of a factor may overflow (its limit is about 1.339e300). */
-#define TAMVEX_SPLIT_GUARD 0x1.001e0e03dbf70p+996
-
-/* Dekker's product error a*b - p for factors below the splitting limit:
- * the Veltkamp split (constant 2^27 + 1) cuts each factor into halves of at
- * most 26 bits whose four partial products are exact.  Exact when the splits
- * and partial products stay finite and clear of the subnormal range. */
+/* Dekker's product error a*b - p: the Veltkamp split (constant 2^27 + 1)
+ * cuts each factor into halves of at most 26 bits whose four partial
+ * products are exact, and their sum less p is the error.  Exact whenever no
+ * step overflows and the partial products stay clear of the subnormal range.
+ * An overflow (a factor above about 1.339e300, where 134217729 * a leaves the
+ * range, or a product so near the top that the rounded-up halves multiply to
+ * more than the largest double) always leaves a result that is not finite,
+ * since an infinity never turns finite again. */
 static inline double _tamvex_dekker_err(double a, double b, double p)
 {
     double t = 134217729.0 * a;   /* 2^27 + 1 */
@@ -100,18 +100,6 @@ static inline double _tamvex_dekker_err(double a, double b, double p)
     double bhi = t - (t - b);
     double blo = b - bhi;
     return (((ahi * bhi - p) + ahi * blo) + alo * bhi) + alo * blo;
-}
-
-/* Error of a product whose factor big exceeds 6.7e299 when the usual
- * rescaling (big by 2^-28, partner by 2^28) cannot serve: the partner is 1.0
- * or more (its scaled split may overflow), or the product is within 2^4 of
- * overflow (the rounded-up halves of the split then overflow when
- * multiplied).  big and p are scaled by 2^-28 instead, exact as both are far
- * above the subnormal range, and the error is scaled back: exact for every
- * finite product. */
-static inline double _tamvex_band_mul_err(double big, double other, double p)
-{
-    return _tamvex_dekker_err(big * 0x1p-28, other, p * 0x1p-28) * 0x1p+28;
 }
 
 /* Branch hints and out-of-line placement for the rare special-value paths,
@@ -125,41 +113,52 @@ static inline double _tamvex_band_mul_err(double big, double other, double p)
 #define TAMVEX_COLD_FN static inline
 #endif
 
-/* tamvex_exact_mul_err for a factor above 6.7e299 (see below); kept out of
- * line so that the common path inlines. */
-TAMVEX_COLD_FN double _tamvex_huge_mul_err(double a, double b, double p)
+/* The product error for finite operands whose plain Dekker error overflowed
+ * (see tamvex_exact_mul_err); infinite and NaN operands get the plain result,
+ * which is NaN.  The larger factor is then at least 2^511 (the square root of
+ * a product near the top, or above 1.339e300), and it is scaled by 2^-28
+ * below the splitting limit.  With |p| >= 1, p is scaled with it and the
+ * error scaled back by 2^28.  With |p| < 1 (only when the larger factor is
+ * above 1.339e300, so the smaller is below 2^-996) the smaller factor is
+ * scaled up by 2^28 instead, leaving the real product unchanged.  Every
+ * scaling is exact, no step overflows, and the partial products are
+ * multiples of 2^-134 or more: the result is exact. */
+TAMVEX_COLD_FN double _tamvex_wide_mul_err(double a, double b, double p)
 {
-    if (fabs(a) > TAMVEX_SPLIT_GUARD) {
-        if (!(fabs(b) < 1.0 && fabs(p) < 0x1p+1020))
-            return _tamvex_band_mul_err(a, b, p);
-        a *= 0x1p-28;
-        b *= 0x1p+28;
-    } else {
-        if (!(fabs(a) < 1.0 && fabs(p) < 0x1p+1020))
-            return _tamvex_band_mul_err(b, a, p);
-        b *= 0x1p-28;
-        a *= 0x1p+28;
+    if (!(fabs(a) <= DBL_MAX && fabs(b) <= DBL_MAX && fabs(p) <= DBL_MAX))
+        return _tamvex_dekker_err(a, b, p);
+    double big = a, other = b;
+    if (fabs(a) < fabs(b)) {
+        big = b;
+        other = a;
     }
-    return _tamvex_dekker_err(a, b, p);
+    if (fabs(p) >= 1.0)
+        return _tamvex_dekker_err(big * 0x1p-28, other, p * 0x1p-28) * 0x1p+28;
+    return _tamvex_dekker_err(big * 0x1p-28, other * 0x1p+28, p);
 }
 
 /*
  * tamvex_exact_mul_err(a, b, p): the rounding error a*b - p of p = fl(a*b).
  *
- * Exact for every finite product whose partial products stay clear of the
- * subnormal range.  A factor above 6.7e299 would overflow in the split: with
- * a partner below 1.0 it is scaled by 2^-28 and the partner by 2^28, which
- * leaves the real product unchanged; otherwise (or when the product is about
- * to overflow) the product is scaled instead.  Ordered comparisons: a NaN
- * factor takes the same branches as in the plain guard and gives NaN, and so
- * do infinite factors (the split of an infinity is NaN).
+ * Exact for every finite product of magnitude 2^-968 or more: the partial
+ * products are multiples of ulp(a) * ulp(b), which is then 2^-1073 or more.
+ * Dekker's error is computed first; when it is not finite, one of its steps
+ * overflowed, and the error is recomputed out of line on scaled operands.  A
+ * finite Dekker error never went through an overflow, so it is the exact
+ * error, which is unique: the scaled path cannot change a result that the
+ * plain one got right.
+ * Below 2^-968 the error need not be representable: the partial products
+ * round to the subnormal grid, so p + error is the product to within 2 units
+ * of 2^-1074 (half a unit for each of the four partial products).  That is
+ * as close as the subnormal grid allows; nothing better is attempted there.
+ * Infinite or NaN operands give NaN (the split of an infinity is NaN).
  */
 static inline double tamvex_exact_mul_err(double a, double b, double p)
 {
-    /* One branch for both factors: | rather than || on the two tests. */
-    if (TAMVEX_UNLIKELY((fabs(a) > TAMVEX_SPLIT_GUARD) | (fabs(b) > TAMVEX_SPLIT_GUARD)))
-        return _tamvex_huge_mul_err(a, b, p);
-    return _tamvex_dekker_err(a, b, p);
+    double e = _tamvex_dekker_err(a, b, p);
+    if (TAMVEX_UNLIKELY(!(fabs(e) <= DBL_MAX)))
+        return _tamvex_wide_mul_err(a, b, p);
+    return e;
 }
 
 /* True when |x| exceeds the largest finite binary64 (never for NaN). */
@@ -289,17 +288,15 @@ static inline tamvex tamvex_div(tamvex a, tamvex b)
     return _tamvex_div_from_q1(ahi, alo, bhi, blo, q1);
 }
 
-/* The main path of tamvex_sqrt, for a positive finite leading part.
- * y = 1/sqrt(xhi) lies below 2^538 and z = xhi * y below 2^513, far under
- * the splitting limit, so of the guards of tamvex_exact_mul_err only the one
- * on xhi can ever fire; the others are left out (same result bits). */
+/* The main path of tamvex_sqrt, for a leading part in (0, 2^996).  There
+ * xhi, y = 1/sqrt(xhi) (at most 2^537) and z (below 2^498) lie below the
+ * splitting limit and z*z below 2^996, so Dekker's errors cannot overflow
+ * and are taken without the overflow test of tamvex_exact_mul_err. */
 static inline tamvex _tamvex_sqrt_main(double xhi, double xlo)
 {
     double y = 1.0 / sqrt(xhi);
     double z = xhi * y;
-    double zlo = (TAMVEX_UNLIKELY(fabs(xhi) > TAMVEX_SPLIT_GUARD)
-                  ? _tamvex_huge_mul_err(xhi, y, z)
-                  : _tamvex_dekker_err(xhi, y, z)) + xlo * y;
+    double zlo = _tamvex_dekker_err(xhi, y, z) + xlo * y;
     double est = z * z;
     double estlo = _tamvex_dekker_err(z, z, est) + (z + z) * zlo;
     double err = ((xhi - est) - estlo) + xlo;
@@ -309,8 +306,13 @@ static inline tamvex _tamvex_sqrt_main(double xhi, double xlo)
     return tamvex_from_hi_lo(hi, lo);
 }
 
-/* tamvex_sqrt for a leading part that is not positive and finite: the
- * special values in their order; a NaN takes the main path. */
+/* tamvex_sqrt for a leading part that is not in (0, 2^996): the special
+ * values in their order; a NaN takes the main path.  From 2^996 on the root
+ * is taken of x * 2^-56 and scaled by 2^28: every step of the main path
+ * scales exactly by these powers of two, so the bits are those of the
+ * unscaled steps wherever those stay finite, and near the largest double,
+ * where z*z or the halves of its split would overflow, the result stays
+ * finite. */
 TAMVEX_COLD_FN tamvex _tamvex_sqrt_special(tamvex x)
 {
     double xhi = _tamvex_hi(x), xlo = _tamvex_lo(x);
@@ -320,6 +322,8 @@ TAMVEX_COLD_FN tamvex _tamvex_sqrt_special(tamvex x)
         return xlo < 0.0 ? tamvex_from_double(NAN) : x;
     if (xhi == INFINITY)
         return tamvex_from_double(INFINITY);
+    if (xhi >= 0x1p+996)
+        return _mm_mul_pd(_tamvex_sqrt_main(xhi * 0x1p-56, xlo * 0x1p-56), _mm_set1_pd(0x1p+28));
     return _tamvex_sqrt_main(xhi, xlo);
 }
 
@@ -335,8 +339,9 @@ TAMVEX_COLD_FN tamvex _tamvex_sqrt_special(tamvex x)
 static inline tamvex tamvex_sqrt(tamvex x)
 {
     double xhi = _tamvex_hi(x), xlo = _tamvex_lo(x);
-    /* Negative, zero, infinite and NaN leading parts out of line. */
-    if (TAMVEX_UNLIKELY(!(xhi > 0.0 && xhi < INFINITY)))
+    /* Negative, zero, infinite and NaN leading parts, and those from 2^996
+     * on, out of line. */
+    if (TAMVEX_UNLIKELY(!(xhi > 0.0 && xhi < 0x1p+996)))
         return _tamvex_sqrt_special(x);
     return _tamvex_sqrt_main(xhi, xlo);
 }

@@ -132,8 +132,9 @@ typedef struct {
 
 /* tamvex_mul on both lanes: each lane takes exactly the binary64 steps of
  * the scalar operation on its own operands.  Only for operands whose leading
- * parts lie below the splitting guard (6.7e299) and whose products are
- * finite, where the scalar operation takes no special path. */
+ * parts lie far below the splitting limit (about 1.339e300) and whose
+ * products lie far below the largest double, where the scalar operation
+ * takes no special path. */
 static inline _tamvex_pair _tamvex_pair_mul(_tamvex_pair a, _tamvex_pair b)
 {
     _tamvex_vec p = _tamvex_vec_mul(a.hi, b.hi);

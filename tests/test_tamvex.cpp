@@ -139,7 +139,7 @@ TEST(ExactMulErr, Vectors)
     struct { double a, b, p, want; } cases[] = {
         {0x1.0000000000001p+0, 0x1.0000000000001p+0, 0x1.0000000000002p+0, 0x1p-104},
         {0x1.999999999999ap-4, 0x1.999999999999ap-4, 0x1.47ae147ae147cp-7, -0x1.eb851eb851eb8p-61},
-        // The guard scales the factor above 6.7e299 down, whichever side it is on.
+        // A factor above 6.7e299 (below the splitting limit), on either side.
         {0x1.7e43c8800759cp+996, 0x1.f75104d551d69p-16, 0x1.77c814cecb57bp+981, -0x1.72cfa63622e08p+927},
         {0x1.f75104d551d69p-16, 0x1.7e43c8800759cp+996, 0x1.77c814cecb57bp+981, -0x1.72cfa63622e08p+927},
     };
@@ -186,6 +186,53 @@ TEST(ExactMulErr, ExactAcrossTheSplittingBand)
         if (i & 1)
             std::swap(a, b);
         ASSERT_TRUE(product_is_exact(a, b)) << hex(a) << " * " << hex(b);
+    }
+}
+
+// Products within 2^-20 of the largest double, for factors of every size
+// below the splitting limit too: the halves of the split round up, and their
+// product overflows unless the error is recomputed on scaled operands.
+TEST(ExactMulErr, ExactForProductsNearTheTop)
+{
+    const double fixed[][2] = {
+        {0x1.0000000000003p+512, 0x1.fffffffffffebp+511}, {0x1.6a09e667f3bc8p+511, -0x1.6a09e667f3bc8p+511},
+        {0x1p+512, 0x1.fffffffffffffp+511}, {0x1.fffffffffffffp+511, 0x1.fffffffffffffp+511},
+        {0x1.ffffffffffff1p+52, -0x1.ffffffffffff9p+970}, {3.0, 0x1.5555555555554p+1022}, {0x1.8000000000001p+1, 0x1.5555555555553p+1022},
+    };
+    for (const auto &f : fixed)
+        EXPECT_TRUE(product_is_exact(f[0], f[1])) << hex(f[0]) << " * " << hex(f[1]);
+
+    std::mt19937_64 rng(18);
+    for (int i = 0; i < 200000; i++) {
+        double a = oracle::random_double(rng, -30, 1023);
+        double shrink = std::ldexp(double(rng() >> 11), -53 - 20 - int(rng() % 30));
+        double b = DBL_MAX / a * (1.0 - shrink);
+        if (!std::isfinite(a * b))
+            continue;
+        ASSERT_TRUE(product_is_exact(a, b)) << hex(a) << " * " << hex(b);
+    }
+}
+
+// Below 2^-968 the last bits of the partial products can fall below
+// the subnormal grid and the error term need not be representable: p + err
+// is then the product to within 2 units of 2^-1074 (each of the four partial
+// products rounds by half a unit at most).
+TEST(ExactMulErr, WithinTheSubnormalGridBelow2ToTheMinus968)
+{
+    std::mt19937_64 rng(19);
+    mp exact, sum;
+    for (int i = 0; i < 200000; i++) {
+        double a = oracle::random_double(rng, -1074, 1023);
+        double b = oracle::random_double(rng, -1076 - std::ilogb(a), -967 - std::ilogb(a));
+        double p = a * b;
+        double err = tamvex_exact_mul_err(a, b, p);
+        mpfr_set_d(exact, a, MPFR_RNDN);
+        mpfr_mul_d(exact, exact, b, MPFR_RNDN);
+        mpfr_set_d(sum, p, MPFR_RNDN);
+        mpfr_add_d(sum, sum, err, MPFR_RNDN);
+        mpfr_sub(sum, sum, exact, MPFR_RNDN);
+        mpfr_mul_2si(sum, sum, 1074, MPFR_RNDN);
+        ASSERT_LE(std::fabs(mpfr_get_d(sum, MPFR_RNDN)), 2.0) << hex(a) << " * " << hex(b) << ": err " << hex(err);
     }
 }
 
@@ -268,6 +315,45 @@ TEST(CoreArithmetic, RelativeErrorWithinPublishedBounds)
         std::printf("%-4s max relative error %.3f u^2 at a = %s, b = %s\n", c.name, worst,
                     hex(worst_a).c_str(), hex(worst_b).c_str());
         EXPECT_LE(worst, c.limit_u2) << c.name << " at a = " << hex(worst_a) << ", b = " << hex(worst_b);
+    }
+}
+
+// Results near the largest double whose leading product q1*b, a*b or z*z
+// (in the square root) lands within 2^-26 of it: finite, of the right sign,
+// and as accurate as anywhere else.  Against MPFR.
+TEST(CoreArithmetic, AccurateNearTheTopOfTheRange)
+{
+    const struct { tamvex (*op)(tamvex, tamvex); tamvex a, b; double limit_u2; } cases[] = {
+        // 1.3407807929942606e154 * 1.3407807929942566e154
+        {mul, v(0x1.0000000000003p+512), v(0x1.fffffffffffebp+511), 4.0},
+        {mul, v(-0x1.6a09e667f3bc8p+511, 0x1p+456), v(0x1.6a09e667f3bc8p+511, -0x1p+455), 4.0},
+        {mul, v(0x1.fffffffffffffp+511, 0x1.ffffffffffffcp+457), v(0x1.fffffffffffffp+511, 0x1.ffffffffffffcp+457), 4.0},
+        // 1.7976931348623143e308 / -1.3407807929942642e154
+        {div, v(0x1.ffffffffffff8p+1023), v(-0x1.000000000000fp+512), 15.0},
+        // -1.7976931348623113e308 / 9007199254740977
+        {div, v(-0x1.fffffffffffe9p+1023), v(0x1.ffffffffffff1p+52), 15.0},
+        {div, v(0x1.fffffffffffffp+1023, -0x1p+969), v(-0x1.0000000000001p+0, 0x1p-60), 15.0},
+        // 1.797693108e308, the largest double, and values just around it
+        {sqrt1, v(0x1.ffffff7fa4bebp+1023), v(0), 10.0},
+        {sqrt1, v(0x1.fffffffffffffp+1023), v(0), 10.0},
+        {sqrt1, v(0x1.fffffffffffffp+1023, 0x1p+969), v(0), 10.0},
+        {sqrt1, v(0x1.fffffffffffffp+1023, -0x1p+969), v(0), 10.0},
+        {sqrt1, v(0x1.ffffffffffffep+1023, 0x1.8p+968), v(0), 10.0},
+        {sqrt1, v(0x1p+1022, -0x1p-200), v(0), 10.0},
+    };
+    for (const auto &c : cases) {
+        mp exact(400), b(400);
+        oracle::set(exact, c.a);
+        oracle::set(b, c.b);
+        if (c.op == div)
+            mpfr_div(exact, exact, b, MPFR_RNDN);
+        else if (c.op == mul)
+            mpfr_mul(exact, exact, b, MPFR_RNDN);
+        else
+            mpfr_sqrt(exact, exact, MPFR_RNDN);
+        tamvex r = c.op(c.a, c.b);
+        EXPECT_TRUE(std::isfinite(oracle::hi(r)) && std::isfinite(oracle::lo(r))) << hex(c.a) << ", " << hex(c.b) << " -> " << hex(r);
+        EXPECT_LE(oracle::rel_err_u2(r, exact), c.limit_u2) << hex(c.a) << ", " << hex(c.b) << " -> " << hex(r);
     }
 }
 
