@@ -323,7 +323,7 @@ TAMVEX_COLD_FN tamvex _tamvex_sqrt_special(tamvex x)
     if (xhi == INFINITY)
         return tamvex_from_double(INFINITY);
     if (xhi >= 0x1p+996)
-        return _mm_mul_pd(_tamvex_sqrt_main(xhi * 0x1p-56, xlo * 0x1p-56), _mm_set1_pd(0x1p+28));
+        return _tamvex_vec_mul(_tamvex_sqrt_main(xhi * 0x1p-56, xlo * 0x1p-56), _tamvex_vec_splat(0x1p+28));
     return _tamvex_sqrt_main(xhi, xlo);
 }
 
