@@ -74,12 +74,10 @@ static char _tamvex_io_digit_general(tamvex *frac)
 }
 
 /*
- * The digit loop: n digits of frac (0 <= frac < 1 for a normalised operand)
- * written to out, truncated, nothing rounded at the end; returns out + n.
- *
- * Each step is _tamvex_io_digit_general, written out for the state the loop
- * is in nearly always: a leading part h that is zero or in [2^-960, 16) and
- * a trailing part l below 16, and a product whose leading part lies in
+ * One step of the digit loop on the state frac = h + l, the digit written
+ * to *out: _tamvex_io_digit_general, written out for the state the loop is
+ * in nearly always: a leading part h that is zero or in [2^-960, 16), a
+ * trailing part l below 16, and a product whose leading part lies in
  * [0, 10).  There, step by step:
  *  - tamvex_mul(frac, {10, 0}) forms p = 10h, the product error by Dekker's
  *    splitting, adds h*0 + l*10 and normalises.  Dekker's error is exact in
@@ -98,34 +96,181 @@ static char _tamvex_io_digit_general(tamvex *frac)
  * out with the other sign, which no digit can see (digits are read through
  * floors and comparisons with zero).  Any other state takes the general step.
  */
+static inline void _tamvex_io_digit_step(double *h, double *l, char *out)
+{
+    tamvex frac;
+    if ((*h == 0.0 || (*h >= 0x1p-960 && *h < 16.0)) && fabs(*l) < 16.0) {
+        double p = *h * 10.0;
+        double e = (2.0 * *h - (p - 8.0 * *h)) + *l * 10.0;
+        double f_hi = p + e;
+        double f_lo = e - (f_hi - p);
+        if (f_hi >= 0.0 && f_hi < 10.0) {
+            int d = (int)f_hi;
+            if ((double)d == f_hi && f_lo < 0.0)
+                d--;
+            if (d >= 0) {
+                double s = f_hi - (double)d;
+                *h = s + f_lo;
+                *l = f_lo - (*h - s);
+                *out = (char)('0' + d);
+                return;
+            }
+        }
+    }
+    frac = tamvex_from_hi_lo(*h, *l);
+    *out = _tamvex_io_digit_general(&frac);
+    _tamvex_extract_internal(frac, h, l);
+}
+
+/*
+ * _tamvex_io_digit_step for a normalised state (h = fl(h + l)) with h in
+ * [2^-960, 1) or zero, taking the digit from p = fl(10h) alone: returns 0,
+ * having changed nothing, when that digit is not the loop's.  With e the
+ * error term of _tamvex_io_digit_step, the product there is the exact sum
+ * p + e (a fast two-sum, as |e| < 2 ulp(p)), its digit is floor(p + e) and
+ * the new state is the normalised p + e - digit.  Here d = floor(p) and
+ * q = p - d (exact); when s = fl(q + e) lies in [0, 1), so does q + e, so d
+ * is that digit, s is the new leading part (the same sum rounded) and
+ * e - (s - q) its exact error, the new trailing part (q is 0 or at least
+ * ulp(p), so this fast two-sum is exact too).  The digit no longer waits
+ * for the product's rounding, which shortens each step.
+ */
+static inline int _tamvex_io_digit_step_normalised(double *h, double *l, char *out)
+{
+    double p, e, q, s;
+    int d;
+    if (!(*h < 1.0 && (*h >= 0x1p-960 || *h == 0.0) && *h + *l == *h))
+        return 0;
+    p = *h * 10.0;
+    e = (2.0 * *h - (p - 8.0 * *h)) + *l * 10.0;
+    d = (int)p;
+    q = p - (double)d;
+    s = q + e;
+    if (!(s >= 0.0 && s < 1.0))
+        return 0;
+    *l = e - (s - q);
+    *h = s;
+    *out = (char)('0' + d);
+    return 1;
+}
+
+#if defined(__SIZEOF_INT128__)
+/*
+ * The exact tail of the digit loop.  Let the state be normalised
+ * (h = fl(h + l)), with value V = h + l in [0, 1) a multiple of 2^-101.
+ * Then a step of the loop is exact: l*10 needs at most 101 - 52 + 4 bits,
+ * the sum of the product error of 10h and l*10 is a multiple of 2^-101 below
+ * 2^-48 (since 10h < 16), so it is rounded nowhere, the product is exactly
+ * 10V, the digit is floor(10V) and the new state is the normalised
+ * 10V - digit, again a multiple of 2^-101 in [0, 1).  From such a state on,
+ * the loop writes the exact decimal digits of V.  They are computed here
+ * with V * 2^101 as an integer below 2^101, eight digits per product with
+ * 10^8 (below 2^128).
+ */
+
+/* The exponent of the lowest set bit of a finite x; INT_MAX for zero,
+ * which has no bit to constrain. */
+static int _tamvex_io_low_bit(double x)
+{
+    uint64_t u, m;
+    int e;
+    memcpy(&u, &x, sizeof u);
+    m = u & 0xFFFFFFFFFFFFFu;
+    e = (int)((u >> 52) & 0x7FF);
+    if (e != 0)
+        m |= (uint64_t)1 << 52;
+    else
+        e = 1;
+    if (m == 0)
+        return 0x7FFFFFFF;
+    return e - 1075 + __builtin_ctzll(m);
+}
+
+/* x * 2^101 for a finite x in (-1, 1) that is a multiple of 2^-101. */
+static __int128 _tamvex_io_fixed101(double x)
+{
+    uint64_t u, m;
+    int shift;
+    __int128 r;
+    if (x == 0.0)
+        return 0;
+    memcpy(&u, &x, sizeof u);
+    m = (u & 0xFFFFFFFFFFFFFu) | (uint64_t)1 << 52;   /* normal: x >= 2^-101 */
+    shift = (int)((u >> 52) & 0x7FF) - 1075 + 101;
+    r = shift >= 0 ? (__int128)m << shift : (__int128)(m >> -shift);
+    return (u >> 63) ? -r : r;
+}
+
+/* Digit-loop steps to take before the state qualifies for the exact tail
+ * (0: it does now).  A state that is not normalised or not in [0, 1) is
+ * looked at again after one step. */
+static int _tamvex_io_steps_to_exact(double h, double l)
+{
+    int m;
+    if (!(h >= 0.0 && h < 1.0 && h + l == h && (h > 0.0 || l == 0.0)))
+        return 1;
+    m = -_tamvex_io_low_bit(h);
+    if (-_tamvex_io_low_bit(l) > m)
+        m = -_tamvex_io_low_bit(l);
+    return m <= 101 ? 0 : m - 101;
+}
+
+/* The two characters of each number 0 .. 99. */
+static const char _tamvex_io_pairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+/* The n decimal digits of f / 2^101 (f < 2^101) after the point. */
+static char *_tamvex_io_exact_digits(unsigned __int128 f, int n, char *out)
+{
+    const unsigned __int128 mask = ((unsigned __int128)1 << 101) - 1;
+    char block[8];
+    while (n > 0) {
+        uint32_t q, a, b;
+        f *= 100000000u;
+        q = (uint32_t)(f >> 101);
+        f &= mask;
+        a = q / 10000;
+        b = q % 10000;
+        memcpy(block, _tamvex_io_pairs + 2 * (a / 100), 2);
+        memcpy(block + 2, _tamvex_io_pairs + 2 * (a % 100), 2);
+        memcpy(block + 4, _tamvex_io_pairs + 2 * (b / 100), 2);
+        memcpy(block + 6, _tamvex_io_pairs + 2 * (b % 100), 2);
+        memcpy(out, block, n < 8 ? (size_t)n : 8u);
+        out += n < 8 ? n : 8;
+        n -= 8;
+    }
+    return out;
+}
+#endif
+
+/*
+ * The digit loop: n digits of frac (0 <= frac < 1 for a normalised operand)
+ * written to out, truncated, nothing rounded at the end; returns out + n.
+ * Each step multiplies by ten, takes the floor as the digit and subtracts
+ * it (_tamvex_io_digit_step), until the state reaches the exact tail (a
+ * multiple of 2^-101; each step raises the lowest bit by at least one), from
+ * where the digits are the exact decimal digits of the state.
+ */
 static char *_tamvex_io_digits(tamvex frac, int n, char *out)
 {
     double h = _tamvex_hi(frac), l = _tamvex_lo(frac);
-    int i;
-    for (i = 0; i < n; i++) {
-        if ((h == 0.0 || (h >= 0x1p-960 && h < 16.0)) && fabs(l) < 16.0) {
-            double p = h * 10.0;
-            double e = (2.0 * h - (p - 8.0 * h)) + l * 10.0;
-            double f_hi = p + e;
-            double f_lo = e - (f_hi - p);
-            if (f_hi >= 0.0 && f_hi < 10.0) {
-                int d = (int)f_hi;
-                if ((double)d == f_hi && f_lo < 0.0)
-                    d--;
-                if (d >= 0) {
-                    double s = f_hi - (double)d;
-                    h = s + f_lo;
-                    l = f_lo - (h - s);
-                    out[i] = (char)('0' + d);
-                    continue;
-                }
-            }
-        }
-        frac = tamvex_from_hi_lo(h, l);
-        out[i] = _tamvex_io_digit_general(&frac);
-        _tamvex_extract_internal(frac, &h, &l);
+    while (n > 0) {
+        int steps = n;
+#if defined(__SIZEOF_INT128__)
+        steps = _tamvex_io_steps_to_exact(h, l);
+        if (steps == 0)
+            return _tamvex_io_exact_digits(
+                (unsigned __int128)(_tamvex_io_fixed101(h) + _tamvex_io_fixed101(l)), n, out);
+        if (steps > n)
+            steps = n;
+#endif
+        for (; steps > 0; steps--, n--, out++)
+            if (!_tamvex_io_digit_step_normalised(&h, &l, out))
+                _tamvex_io_digit_step(&h, &l, out);
     }
-    return out + n;
+    return out;
 }
 
 /*
@@ -432,6 +577,29 @@ TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, 
 }
 
 /*
+ * tamvex_add(r, t) for the parser's fraction sum, where the term t is
+ * non-negative: written out when the leading part of r is finite and at
+ * least that of t.  The two-sum of the leading parts is then a fast two-sum
+ * (the larger first), whose error t_hi - (s - r_hi) is the same number as the
+ * two-sum's (an exact error is unique; both are +0 when it is zero), and the
+ * sum cannot overflow, so the special-value test of tamvex_add has nothing to
+ * catch.  Otherwise tamvex_add itself.
+ */
+static inline tamvex _tamvex_io_add_term(tamvex r, tamvex t)
+{
+    tamvex sums = _mm_add_pd(r, t);
+    double r_hi = _tamvex_hi(r), t_hi = _tamvex_hi(t);
+    if (r_hi >= t_hi && r_hi <= DBL_MAX) {
+        double s = _tamvex_hi(sums);
+        double e = t_hi - (s - r_hi);
+        double u = e + _tamvex_lo(sums);
+        double hi = s + u;
+        return tamvex_from_hi_lo(hi, u - (hi - s));
+    }
+    return tamvex_add(r, t);
+}
+
+/*
  * Lenient decimal parser.  Integer digits are accumulated as res*10 + d and
  * fraction digits as res + d*w with the weight w divided by ten in
  * double-double before each digit, so up to about 32 significant digits are
@@ -490,7 +658,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
         for (k = 1; *str >= '0' && *str <= '9'; k++) {
             frac_mult = k < 101 ? _mm_loadu_pd(_tamvex_io_frac_weight[k]) : tamvex_div(frac_mult, ten);
             d = (double)(*str - '0');
-            res = tamvex_add(res, tamvex_mul(tamvex_from_hi_lo(d, 0.0), frac_mult));
+            res = _tamvex_io_add_term(res, tamvex_mul(tamvex_from_hi_lo(d, 0.0), frac_mult));
             str++;
         }
     }

@@ -98,19 +98,23 @@ double ulps_away(std::mt19937_64 &rng, double d, int k)
     return std::isfinite(r) ? r : d;
 }
 
-// A trailing part for hi: zero, a random one below half an ulp, or one of
-// the edge choices (exactly half an ulp, a subnormal, the opposite sign).
+// A trailing part for hi: zero, a random one below half an ulp, exactly half
+// an ulp, or one far below (its lowest bits deep under hi's).
 double trailing(std::mt19937_64 &rng, double hi)
 {
     if (hi == 0.0 || !std::isfinite(hi))
         return 0.0;
     int e = std::ilogb(hi);
-    switch (rng() % 6) {
+    switch (rng() % 7) {
     case 0:
     case 1:
         return 0.0;
     case 2:
         return std::ldexp((rng() & 1) ? 1.0 : -1.0, e - 53);
+    case 3: {   // far below half an ulp: its lowest bits lie deep
+        double l = std::ldexp(double(rng() >> 11 | 1), e - 106 - int(rng() % 64));
+        return (rng() & 1) ? -l : l;
+    }
     default: {
         double l = std::ldexp(double(rng() >> 11), e - 106);
         return (rng() & 1) ? -l : l;
