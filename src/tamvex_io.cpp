@@ -562,8 +562,8 @@ TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, 
         return tamvex_from_hi_lo(0.0, 0.0);
     e = (int)(place - collected);
     if (e >= 0) {
-        n = tamvex_mul(_mm_mul_pd(n, _mm_set1_pd(0x1p-64)), _tamvex_pow10_int(e));
-        n = _mm_mul_pd(n, _mm_set1_pd(0x1p64));
+        n = tamvex_mul(_tamvex_vec_mul(n, _tamvex_vec_splat(0x1p-64)), _tamvex_pow10_int(e));
+        n = _tamvex_vec_mul(n, _tamvex_vec_splat(0x1p64));
         _tamvex_extract_internal(n, &hi, &lo);
         if (hi > DBL_MAX || (hi == DBL_MAX && lo >= 0x1p970))
             n = tamvex_from_hi_lo(DBL_MAX, 0x1.fffffffffffffp+969);
@@ -587,7 +587,7 @@ TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, 
  */
 static inline tamvex _tamvex_io_add_term(tamvex r, tamvex t)
 {
-    tamvex sums = _mm_add_pd(r, t);
+    tamvex sums = _tamvex_vec_add(r, t);
     double r_hi = _tamvex_hi(r), t_hi = _tamvex_hi(t);
     if (r_hi >= t_hi && r_hi <= DBL_MAX) {
         double s = _tamvex_hi(sums);
@@ -656,7 +656,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
          * table made by that recurrence, the rest are computed on. */
         frac_mult = tamvex_from_hi_lo(1.0, 0.0);
         for (k = 1; *str >= '0' && *str <= '9'; k++) {
-            frac_mult = k < 101 ? _mm_loadu_pd(_tamvex_io_frac_weight[k]) : tamvex_div(frac_mult, ten);
+            frac_mult = k < 101 ? _tamvex_vec_load(_tamvex_io_frac_weight[k]) : tamvex_div(frac_mult, ten);
             d = (double)(*str - '0');
             res = _tamvex_io_add_term(res, tamvex_mul(tamvex_from_hi_lo(d, 0.0), frac_mult));
             str++;

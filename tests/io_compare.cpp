@@ -135,7 +135,7 @@ tamvex random_value(std::mt19937_64 &rng)
         break;
     case 3: {   // a binary64 power of ten and its neighbours
         int k = int(rng() % 632) - 323;
-        h = ulps_away(rng, _tamvex_pow10_int(k)[0], 40);
+        h = ulps_away(rng, oracle::hi(_tamvex_pow10_int(k)), 40);
         break;
     }
     case 4: {   // the layout thresholds 0.0001 and 10^15
@@ -185,7 +185,7 @@ void format_sample(std::mt19937_64 &rng, long count)
             compare_format(x, digits, rng() % 130);
     }
     for (int k = -323; k <= 308; k++) {
-        double p = _tamvex_pow10_int(k)[0];
+        double p = oracle::hi(_tamvex_pow10_int(k));
         for (int s = -40; s <= 40; s++)
             compare_format(tamvex_from_double(from_bits(bits(p) + uint64_t(int64_t(s)))), 32, 128);
     }
