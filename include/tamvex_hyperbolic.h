@@ -8,7 +8,29 @@
 #include <math.h>
 
 #include "tamvex.h"
+#include "tamvex_consts.h"
 #include "tamvex_exp.h"
+#include "tamvex_utils.h"
+
+/*
+ * sinh (odd != 0) or cosh (odd == 0) of x where the definition overflowed:
+ * e^x or 1/e^x left the range (|x| beyond about 709.78) although half of
+ * e^|x| may not have.  There e^-|x| is below 2^-2000 of e^|x| and drops out,
+ * so the result is e^(|x| - ln 2), with the sign of x for sinh; the
+ * double-double subtraction adds an error of about 2^-106 |x|, no more than
+ * the exponential's own.  Where that overflows as well (|x| beyond about
+ * 710.4758, the logarithm of twice the largest double) the true value
+ * overflows and the infinity already found is returned unchanged.
+ */
+TAMVEX_COLD_FN tamvex _tamvex_sinh_cosh_large(tamvex x, tamvex overflowed, int odd)
+{
+    double hi = _tamvex_hi(x);
+    tamvex ax = hi < 0.0 ? tamvex_neg(x) : x;
+    tamvex h = tamvex_exp(tamvex_sub(ax, _tamvex_from_raw(_tamvex_ln2_raw)));
+    if (tamvex_isinf(h))
+        return overflowed;
+    return (odd && hi < 0.0) ? tamvex_neg(h) : h;
+}
 
 /*
  * Hyperbolic sine, (e^x - e^-x) / 2, with e^-x formed as 1 / e^x.  Straight
@@ -17,9 +39,11 @@
  * below about 1e-16, e^x is {1, x} and the result is accurate again.
  * Elsewhere relative, growing like exp's with |x|; for x below about -669,
  * e^x has a subnormal trailing part and 1/e^x inherits the loss (about 3e-16
- * relative near -709).
+ * relative near -709).  Where the definition overflows although the result
+ * does not (|x| from about 709.78 to 710.4758), the result is
+ * +-e^(|x| - ln 2) instead.
  * Special values: NaN -> x unchanged (both parts); +-inf -> x unchanged;
- * beyond about +-709.78 -> +-inf.  sinh(-0) is +0.
+ * beyond about +-710.4758 -> {+-inf, 0}.  sinh(-0) is +0.
  */
 static inline tamvex tamvex_sinh(tamvex x)
 {
@@ -29,15 +53,20 @@ static inline tamvex tamvex_sinh(tamvex x)
         return x;
     tamvex ex = tamvex_exp(x);
     tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
-    return tamvex_mul(tamvex_sub(ex, emx), tamvex_from_double(0.5));
+    tamvex r = tamvex_mul(tamvex_sub(ex, emx), tamvex_from_double(0.5));
+    if (TAMVEX_UNLIKELY(tamvex_isinf(r)))
+        return _tamvex_sinh_cosh_large(x, r, 1);
+    return r;
 }
 
 /*
  * Hyperbolic cosine, (e^x + e^-x) / 2, with e^-x formed as 1 / e^x.  No
  * cancellation: relative error growing like exp's with |x|, except below
- * about -669 where e^x's trailing part is subnormal (as for sinh).
+ * about -669 where e^x's trailing part is subnormal (as for sinh).  Where
+ * the definition overflows although the result does not (|x| from about
+ * 709.78 to 710.4758), the result is e^(|x| - ln 2) instead.
  * Special values: NaN -> x unchanged; +-inf -> {+inf, 0}; beyond about
- * +-709.78 -> {+inf, 0}.
+ * +-710.4758 -> {+inf, 0}.
  */
 static inline tamvex tamvex_cosh(tamvex x)
 {
@@ -49,7 +78,10 @@ static inline tamvex tamvex_cosh(tamvex x)
         return tamvex_from_double(INFINITY);
     tamvex ex = tamvex_exp(x);
     tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
-    return tamvex_mul(tamvex_add(ex, emx), tamvex_from_double(0.5));
+    tamvex r = tamvex_mul(tamvex_add(ex, emx), tamvex_from_double(0.5));
+    if (TAMVEX_UNLIKELY(tamvex_isinf(r)))
+        return _tamvex_sinh_cosh_large(x, r, 0);
+    return r;
 }
 
 /*

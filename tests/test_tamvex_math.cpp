@@ -294,7 +294,7 @@ TEST(Hyperbolic, SpecialValues)
         {"cosh", tamvex_cosh, -INF, 0.0, INF, 0.0},
         {"tanh", tamvex_tanh, INF, 0.0, 1.0, 0.0},
         {"tanh", tamvex_tanh, -INF, 0.0, -1.0, 0.0},
-        {"sinh", tamvex_sinh, 710.0, 0.0, INF, 0.0},
+        {"sinh", tamvex_sinh, 711.0, 0.0, INF, 0.0},
         {"cosh", tamvex_cosh, -720.0, 0.0, INF, 0.0},
         {"sinh", tamvex_sinh, -720.0, 0.0, -INF, 0.0},
         {"sinh", tamvex_sinh, 1e-20, 0.0, 1e-20, 0.0},
@@ -361,6 +361,69 @@ TEST(Hyperbolic, TanhOverflowGivesPlusMinusOneAndNothingElseChanges)
                     EXPECT_TRUE(oracle::same_bits(got, dd(one, 0.0))) << hex(x) << " -> " << hex(got);
                 } else {
                     EXPECT_TRUE(oracle::same_bits(got, written)) << hex(x) << " -> " << hex(got);
+                }
+            }
+        }
+    }
+    EXPECT_GT(mended, 0);
+}
+
+// sinh and cosh as written, (e^x -+ e^-x) / 2, for comparison with the mended
+// ones.
+tamvex sinh_written(tamvex x)
+{
+    tamvex ex = tamvex_exp(x);
+    tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
+    return tamvex_mul(tamvex_sub(ex, emx), tamvex_from_double(0.5));
+}
+
+tamvex cosh_written(tamvex x)
+{
+    tamvex ex = tamvex_exp(x);
+    tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
+    return tamvex_mul(tamvex_add(ex, emx), tamvex_from_double(0.5));
+}
+
+TEST(Hyperbolic, SinhCoshFiniteUpToTheirOwnOverflow)
+{
+    // From 709.78 (where e^x or 1/e^x overflows) up to 710.4758 (where half
+    // of e^|x| does), sinh and cosh are finite and accurate; infinite exactly
+    // where MPFR's value overflows; equal to the written definition wherever
+    // that is finite.
+    const double first_mended = 0x1.62e42fefa39f0p+9;   // 709.78271289338409
+    const double last_finite = 0x1.633ce8fb9f87dp+9;    // 710.47586007394386
+    std::vector<double> his = {std::nextafter(EXP_HI_MAX, 0.0), EXP_HI_MAX, first_mended, 709.9, 710.0, 710.25,
+                               710.4758, std::nextafter(last_finite, 0.0), last_finite,
+                               std::nextafter(last_finite, INF), 710.5, 720.0};
+    mp max_double;
+    mpfr_set_d(max_double, DBL_MAX, MPFR_RNDN);
+    int mended = 0;
+    for (double h0 : his) {
+        for (double sign : {1.0, -1.0}) {
+            for (double l : {0.0, 1e-14, -1e-14, 5e-14, -5e-14}) {
+                tamvex x = dd(sign * h0, sign * l);
+                const struct { Unary f, written; MpfrUnary exact; } fns[] = {
+                    {tamvex_sinh, sinh_written, mpfr_sinh}, {tamvex_cosh, cosh_written, mpfr_cosh}};
+                for (const auto &fn : fns) {
+                    tamvex got = fn.f(x), written = fn.written(x);
+                    mp in, exact(300);
+                    oracle::set(in, x);
+                    fn.exact(exact, in, MPFR_RNDN);
+                    bool overflows = mpfr_cmpabs(exact, max_double) > 0;
+                    if (overflows) {
+                        EXPECT_TRUE(oracle::same_bits(got, written)) << hex(x) << " -> " << hex(got);
+                        EXPECT_TRUE(std::isinf(oracle::hi(got))) << hex(x) << " -> " << hex(got);
+                        continue;
+                    }
+                    if (!std::isinf(oracle::hi(written))) {
+                        // (Below -669 the written result has binary64
+                        // accuracy only; that limit is kept.)
+                        EXPECT_TRUE(oracle::same_bits(got, written)) << hex(x) << " -> " << hex(got);
+                        continue;
+                    }
+                    mended++;
+                    EXPECT_TRUE(std::isfinite(oracle::hi(got)) && std::isfinite(oracle::lo(got))) << hex(x) << " -> " << hex(got);
+                    EXPECT_LT(oracle::rel_err_u2(got, exact) * 0x1p-106, 2e-29) << hex(x) << " -> " << hex(got);
                 }
             }
         }
