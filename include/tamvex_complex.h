@@ -3,16 +3,17 @@
  * arithmetic: sum, difference, product, quotient, squared modulus, modulus.
  *
  * The operations are the textbook formulas written with the core operations
- * of tamvex.h.  Division and modulus add one thing to them: the textbook
- * quotient and modulus square the parts of the divisor (of the argument), so
- * they overflow from about 1.34e154 on and lose their trailing parts, then
- * everything, below about 1.5e-154, although the true results are ordinary
- * numbers.  Both functions therefore look at the squares and products the
- * formula forms; when one of them has overflowed or fallen where binary64
- * cannot hold its trailing part, the operands are scaled by exact powers of
- * two, the formula is applied to the scaled operands and the scaling is
- * undone on the result.  Whenever the textbook formula has no such trouble
- * its result is returned unchanged, bit for bit.
+ * of tamvex.h.  Product, quotient and modulus add one thing to them: near
+ * the ends of the range the products and squares inside the formulas
+ * overflow, or fall where binary64 cannot hold their trailing parts,
+ * although the true results are ordinary numbers (a quotient or modulus
+ * from about 1.34e154 on and below about 1.5e-154, a product part from
+ * products that overflow and cancel).  These functions therefore look at
+ * what the formula forms; when it is in such trouble for finite operands,
+ * the operands are scaled by exact powers of two, the formula is applied to
+ * the scaled operands and the scaling is undone on the result.  Whenever
+ * the textbook formula has no such trouble its result is returned
+ * unchanged, bit for bit.
  */
 #ifndef TAMVEX_COMPLEX_H
 #define TAMVEX_COMPLEX_H
@@ -51,23 +52,6 @@ static inline tamvex_complex tamvex_complex_sub(tamvex_complex a, tamvex_complex
     tamvex_complex res;
     res.real = tamvex_sub(a.real, b.real);
     res.imag = tamvex_sub(a.imag, b.imag);
-    return res;
-}
-
-/*
- * a * b with four double-double products and two sums:
- * (ar*br - ai*bi) + i*(ar*bi + ai*br).  Each part is accurate to a few u^2
- * relative to |a|*|b|; NaN and infinities propagate as in tamvex_mul.
- */
-static inline tamvex_complex tamvex_complex_mul(tamvex_complex a, tamvex_complex b)
-{
-    tamvex r1r2 = tamvex_mul(a.real, b.real);
-    tamvex i1i2 = tamvex_mul(a.imag, b.imag);
-    tamvex r1i2 = tamvex_mul(a.real, b.imag);
-    tamvex r2i1 = tamvex_mul(a.imag, b.real);
-    tamvex_complex res;
-    res.real = tamvex_sub(r1r2, i1i2);
-    res.imag = tamvex_add(r1i2, r2i1);
     return res;
 }
 
@@ -138,6 +122,49 @@ static inline tamvex_complex _tamvex_complex_ldexp(tamvex_complex a, int k)
     tamvex_complex res;
     res.real = _tamvex_ldexp(a.real, k);
     res.imag = _tamvex_ldexp(a.imag, k);
+    return res;
+}
+
+/* The textbook product (ar*br - ai*bi) + i*(ar*bi + ai*br): four
+ * double-double products and two sums. */
+static inline tamvex_complex _tamvex_complex_mul_plain(tamvex_complex a, tamvex_complex b)
+{
+    tamvex r1r2 = tamvex_mul(a.real, b.real);
+    tamvex i1i2 = tamvex_mul(a.imag, b.imag);
+    tamvex r1i2 = tamvex_mul(a.real, b.imag);
+    tamvex r2i1 = tamvex_mul(a.imag, b.real);
+    tamvex_complex res;
+    res.real = tamvex_sub(r1r2, i1i2);
+    res.imag = tamvex_add(r1i2, r2i1);
+    return res;
+}
+
+/*
+ * a * b.  The textbook product (_tamvex_complex_mul_plain), bit for bit, in
+ * every part that it gives finite, and for operands that are not finite.
+ * Near the top of the range a part can be finite while a product in it
+ * overflows: the difference of two products that both overflow, or one
+ * that overflows offset by another of the opposite sign; the textbook form
+ * then gives that part as an infinity or a NaN.  Such a part (finite
+ * operands) is taken instead from the product of a and b scaled by powers
+ * of two that bring their larger parts into [0.5, 1), where nothing
+ * overflows, scaled back: infinite only where the true part overflows.
+ * Each part is accurate to a few u^2 relative to |a|*|b|.  NaN and
+ * infinite operands propagate as in tamvex_mul.
+ */
+static inline tamvex_complex tamvex_complex_mul(tamvex_complex a, tamvex_complex b)
+{
+    tamvex_complex res = _tamvex_complex_mul_plain(a, b);
+    if (TAMVEX_UNLIKELY(!_tamvex_complex_finite(res)) && _tamvex_complex_finite(a) && _tamvex_complex_finite(b)) {
+        int ka = _tamvex_complex_exponent(a);
+        int kb = _tamvex_complex_exponent(b);
+        tamvex_complex s = _tamvex_complex_mul_plain(_tamvex_complex_ldexp(a, -ka), _tamvex_complex_ldexp(b, -kb));
+        s = _tamvex_complex_ldexp(s, ka + kb);
+        if (!(fabs(_tamvex_hi(res.real)) <= DBL_MAX))
+            res.real = s.real;
+        if (!(fabs(_tamvex_hi(res.imag)) <= DBL_MAX))
+            res.imag = s.imag;
+    }
     return res;
 }
 

@@ -3,17 +3,27 @@
 //
 // complex128 is one tamvex_complex; its operators are the flat functions of
 // tamvex_complex.h.  The circular and hyperbolic functions are the textbook
-// products of real sines, cosines and hyperbolic functions of the two parts,
-// with one repair at large arguments, where a finite argument makes cosh or
-// sinh of one part overflow to infinity:
-//  - a product of that infinity with an exact zero (sin 0, say) is NaN,
-//    while the true value is a zero: sin(0 + 1000i) is 0 + inf*i;
+// products of real sines, cosines and hyperbolic functions of the two parts
+// (tan and tanh their quotients), with repairs where a finite argument
+// makes the textbook formulas give an infinity or a NaN for a finite part,
+// or lose the result near a pole:
+//  - cosh or sinh of one part overflows (beyond about 709.78) while the
+//    product with the sine or cosine of the other is finite: that part is
+//    formed from a scaled exponential and is finite wherever the true part
+//    is (cosh(710.5 + 2.352i) is -1.2967e308 + 1.3077e308i);
+//  - the same infinity times an exact zero (sin 0, say) is NaN, while the
+//    true value is a zero: sin(0 + 1000i) is 0 + inf*i;
 //  - tan and tanh then divide infinities, while the true value is a unit:
-//    tan(1000i) is i.
-// Those parts get the limits of C99 Annex G (csin, ccos, ctan, csinh, ccosh,
-// ctanh), signed zeros included.  Every part that the textbook formulas do
-// not turn into NaN is returned with their bits unchanged, and arguments
-// with an infinite or NaN part are left to the textbook formulas.
+//    tan(1000i) is i;
+//  - within about 2^-60 of a pole of tan or tanh the quotient rests on the
+//    real cosine near its zero and is infinite, NaN or wrong there; a
+//    series in the offset from the pole, found by the exact reduction,
+//    replaces it.
+// The zero and unit parts are the limits of C99 Annex G (csin, ccos, ctan,
+// csinh, ccosh, ctanh), signed zeros included.  Every part that the textbook
+// formulas give finite is returned with their bits unchanged, except in the
+// band around the poles; arguments with an infinite or NaN part are left to
+// the textbook formulas.
 #ifndef TAMVEX_COMPLEX_HPP
 #define TAMVEX_COMPLEX_HPP
 
@@ -88,11 +98,7 @@ inline float128 abs(const complex128 &a) { return tamvex_complex_abs(a.data); }
 namespace detail {
 
 inline double hi(const float128 &x) { return _tamvex_hi(x.data); }
-
-inline bool finite(const complex128 &z)
-{
-    return std::isfinite(hi(z.real())) && std::isfinite(hi(z.imag()));
-}
+inline double lo(const float128 &x) { return _tamvex_lo(x.data); }
 
 // Sign of sin(t), given s = sin(t) as computed: the sign bit of s, except
 // that the sine of a zero t is read as that very zero (sin(-0) = -0), which
@@ -102,25 +108,152 @@ inline bool sin_neg(const float128 &s, const float128 &t)
     return std::signbit(hi(t) == 0.0 ? hi(t) : hi(s));
 }
 
-// l * r, one part of a complex circular or hyperbolic function, where one
-// factor is circular and the other hyperbolic.  For a finite argument the
-// hyperbolic factor is infinite only by overflow, and a circular factor
-// that the real function returns as zero (the sine of a zero, or a reduction
-// that leaves nothing) is taken as an exact zero: their product, NaN by the
-// real multiplication, is then the limit zero with the sign neg (the sign of
-// the circular factor times that of the hyperbolic one).  Any other pair,
-// and any pair when the argument is not finite, is the plain product.
-inline float128 part(const float128 &l, const float128 &r, bool neg, bool finite_arg)
+// ln 2 in three pieces whose sum is within 6e-43 of it; the first two have
+// 40 significant bits, so their products with an integer below 2^13 are
+// exact.
+constexpr double ln2_a = 0x1.62e42fefa4p-1;        // 0.69314718056011770386
+constexpr double ln2_b = -0x1.8432a1b0e2p-43;      // -1.7239444525610826117e-13
+constexpr double ln2_c = -0x1.8cff81a12a17ep-85;   // -4.0086561055201697258e-26
+
+// From this hyperbolic argument on, e^|v| / 2 times the smallest nonzero
+// double (2^-1074) exceeds the largest double: every such product overflows.
+constexpr double hyperbolic_limit = 1500.0;
+
+// e^|v| / 2 * |c|, negated when neg, for a finite v with 709 < |v| < 1500
+// and a finite nonzero c of magnitude at most 1: cosh(v) c or sinh(v) c up
+// to its sign (their e^-|v| terms lie below 2^-2000 of them), where e^|v|
+// itself overflows.  With m = floor(|v| / ln 2), e^|v| = 2^m e^r for
+// r = |v| - m ln 2 in about [0, ln 2): |v| - m ln2_a is exact (Sterbenz), the
+// other pieces are subtracted in double-double, so r is within about 2^-106
+// of the truth.  |c| = 2^k c' with c' in [0.5, 1) (exact); e^r c' lies in
+// [0.5, 2) and 2^(m + k - 1) is applied last, exactly (the result lies above
+// 2^-60), or to {+-inf, 0} when the product overflows.  Relative error
+// about that of exp on [0, ln 2) and of c: a few u^2.
+inline float128 half_exp_times(const float128 &v, const float128 &c, bool neg)
 {
-    if (finite_arg && ((hi(l) == 0.0 && std::isinf(hi(r))) || (std::isinf(hi(l)) && hi(r) == 0.0)))
-        return float128(neg ? -0.0 : 0.0);
+    const double vh = std::fabs(hi(v)), vl = std::signbit(hi(v)) ? -lo(v) : lo(v);
+    const double m = std::floor(vh * 0x1.71547652b82fep+0);   // 1 / ln 2
+    tamvex r = tamvex_add(tamvex_from_double(vh - m * ln2_a), tamvex_from_double(vl));
+    r = tamvex_sub(r, tamvex_from_double(m * ln2_b));
+    r = tamvex_sub(r, tamvex_from_double(m * ln2_c));
+    int k;
+    std::frexp(hi(c), &k);
+    const tamvex mag = tamvex_abs(c.data);
+    const tamvex unit = _tamvex_ldexp(neg ? tamvex_neg(mag) : mag, -k);
+    return _tamvex_ldexp(tamvex_mul(tamvex_exp(r), unit), (int)m + k - 1);
+}
+
+// l * r, one part of a complex circular or hyperbolic function: one factor
+// is the sine or cosine of one part of the argument, the other the real
+// sinh or cosh of v, the other part.  For a finite argument the hyperbolic
+// factor is infinite only by overflow (|v| above about 709.78), while the
+// part itself may be finite:
+//  - a circular factor returned as zero (the sine of a zero, or a reduction
+//    that leaves nothing) is taken as an exact zero, and the part is the
+//    limit zero with the sign neg (the sign of the circular factor times
+//    that of the hyperbolic one);
+//  - any other circular factor c gives e^|v| / 2 * |c| with the sign neg
+//    (half_exp_times), finite wherever the true part is; from |v| = 1500 on
+//    the part overflows in any case and the plain product gives it.
+// Any pair with a finite hyperbolic factor, and any pair when the argument
+// is not finite, is the plain product.
+inline float128 part(const float128 &l, const float128 &r, const float128 &v, bool neg, bool finite_arg)
+{
+    const bool l_inf = std::isinf(hi(l)), r_inf = std::isinf(hi(r));
+    if (finite_arg && (l_inf || r_inf)) {
+        const float128 &c = l_inf ? r : l;
+        if (hi(c) == 0.0)
+            return float128(neg ? -0.0 : 0.0);
+        if (std::fabs(hi(v)) < hyperbolic_limit)
+            return half_exp_times(v, c, neg);
+    }
     return l * r;
 }
 
-// True when a part of w is NaN.
-inline bool has_nan(const complex128 &w)
+// The real factors of the complex circular and hyperbolic functions of an
+// argument whose circular part is t (the real part for sin, cos and tan,
+// the imaginary part for sinh, cosh and tanh) and whose hyperbolic part is v.
+struct factors {
+    float128 t, v;
+    float128 st, ct, shv, chv;   // sin t, cos t, sinh v, cosh v
+    bool finite;                 // t and v finite
+    bool sneg, cneg;             // sin t below zero (sin_neg), cos t below zero
+};
+
+inline factors factors_of(const float128 &t, const float128 &v)
 {
-    return std::isnan(hi(w.real())) || std::isnan(hi(w.imag()));
+    factors f;
+    f.t = t;
+    f.v = v;
+    tamvex_sincos(t.data, &f.st.data, &f.ct.data);
+    f.shv = sinh(v);
+    f.chv = cosh(v);
+    f.finite = std::isfinite(hi(t)) && std::isfinite(hi(v));
+    f.sneg = sin_neg(f.st, t);
+    f.cneg = std::signbit(hi(f.ct));
+    return f;
+}
+
+// sin(t + iv) = sin t cosh v + i cos t sinh v.
+inline complex128 sin_of(const factors &f)
+{
+    return complex128(part(f.st, f.chv, f.v, f.sneg, f.finite),
+                      part(f.ct, f.shv, f.v, f.cneg != std::signbit(hi(f.shv)), f.finite));
+}
+
+// cos(t + iv) = cos t cosh v - i sin t sinh v.
+inline complex128 cos_of(const factors &f)
+{
+    return complex128(part(f.ct, f.chv, f.v, f.cneg, f.finite),
+                      part(-f.st, f.shv, f.v, !f.sneg != std::signbit(hi(f.shv)), f.finite));
+}
+
+// sinh(v + it) = sinh v cos t + i cosh v sin t.
+inline complex128 sinh_of(const factors &f)
+{
+    return complex128(part(f.shv, f.ct, f.v, std::signbit(hi(f.shv)) != f.cneg, f.finite),
+                      part(f.chv, f.st, f.v, f.sneg, f.finite));
+}
+
+// cosh(v + it) = cosh v cos t + i sinh v sin t.
+inline complex128 cosh_of(const factors &f)
+{
+    return complex128(part(f.chv, f.ct, f.v, f.cneg, f.finite),
+                      part(f.shv, f.st, f.v, std::signbit(hi(f.shv)) != f.sneg, f.finite));
+}
+
+// True when t + iv lies within about 2^-60 max(1, |t|) (the factor capped
+// at 2^32) of a pole of tan, t near (k + 1/2) pi and v near 0: cos t and v
+// both that small.  The quotient sin/cos rests there on the real cosine
+// near its zero, whose error (about 2^-105 max(1, |t|) absolute, as the
+// reduction uses a double-double pi/2) exceeds 2^-45 of |cos(t + iv)|, and
+// within about 1e-32 of the pole makes the quotient infinite, NaN or of
+// the wrong sign.
+inline bool near_pole(const factors &f)
+{
+    const double reach = std::fmin(std::fmax(std::fabs(hi(f.t)), 1.0), 0x1p32) * 0x1p-60;
+    return std::fabs(hi(f.ct)) <= reach && std::fabs(hi(f.v)) <= reach;
+}
+
+// r = t - k pi/2 for the k (odd near a pole) that makes |r| <= pi/4, from
+// the exact reduction against 2/pi: within 2^-188 absolute however close t
+// lies to the pole, so within a few u^2 relative while |r| exceeds 2^-82.
+// (The nearest double-doubles to a pole lie about 1e-33 from it: r of the
+// double-double pi/2 is 1.5e-33, within about 2^-79 relative.)
+inline float128 pole_offset(const float128 &t)
+{
+    int q;
+    return _tamvex_rem_pio2_large(hi(t), lo(t), &q);
+}
+
+// s / u + u / 3 for a small u (|u| < 2^-27): coth u = 1/u + u/3 - u^3/45 ...
+// for s = 1 and -cot u = -1/u + u/3 + u^3/45 ... for s = -1, with the terms
+// from u^3 on below 2^-115 of the result.  The quotient is the scaled
+// complex division, accurate to a few u^2 over the whole range.
+inline complex128 pole_series(const complex128 &u, double s)
+{
+    const float128 three(3.0);
+    return complex128(s, 0.0) / u + complex128(u.real() / three, u.imag() / three);
 }
 
 }  // namespace detail
@@ -128,78 +261,64 @@ inline bool has_nan(const complex128 &w)
 // sin(x + iy) = sin x cosh y + i cos x sinh y.
 inline complex128 sin(const complex128 &z)
 {
-    const float128 x = z.real(), y = z.imag();
-    const float128 sx = sin(x), cx = cos(x), chy = cosh(y), shy = sinh(y);
-    const bool fin = detail::finite(z);
-    const bool sneg = detail::sin_neg(sx, x), cneg = std::signbit(detail::hi(cx));
-    return complex128(detail::part(sx, chy, sneg, fin),
-                      detail::part(cx, shy, cneg != std::signbit(detail::hi(shy)), fin));
+    return detail::sin_of(detail::factors_of(z.real(), z.imag()));
 }
 
 // cos(x + iy) = cos x cosh y - i sin x sinh y.
 inline complex128 cos(const complex128 &z)
 {
-    const float128 x = z.real(), y = z.imag();
-    const float128 sx = sin(x), cx = cos(x), chy = cosh(y), shy = sinh(y);
-    const bool fin = detail::finite(z);
-    const bool sneg = detail::sin_neg(sx, x), cneg = std::signbit(detail::hi(cx));
-    return complex128(detail::part(cx, chy, cneg, fin),
-                      detail::part(-sx, shy, !sneg != std::signbit(detail::hi(shy)), fin));
+    return detail::cos_of(detail::factors_of(z.real(), z.imag()));
 }
 
 // sinh(x + iy) = sinh x cos y + i cosh x sin y.
 inline complex128 sinh(const complex128 &z)
 {
-    const float128 x = z.real(), y = z.imag();
-    const float128 shx = sinh(x), chx = cosh(x), sy = sin(y), cy = cos(y);
-    const bool fin = detail::finite(z);
-    const bool sneg = detail::sin_neg(sy, y), cneg = std::signbit(detail::hi(cy));
-    return complex128(detail::part(shx, cy, std::signbit(detail::hi(shx)) != cneg, fin),
-                      detail::part(chx, sy, sneg, fin));
+    return detail::sinh_of(detail::factors_of(z.imag(), z.real()));
 }
 
 // cosh(x + iy) = cosh x cos y + i sinh x sin y.
 inline complex128 cosh(const complex128 &z)
 {
-    const float128 x = z.real(), y = z.imag();
-    const float128 shx = sinh(x), chx = cosh(x), sy = sin(y), cy = cos(y);
-    const bool fin = detail::finite(z);
-    const bool sneg = detail::sin_neg(sy, y), cneg = std::signbit(detail::hi(cy));
-    return complex128(detail::part(chx, cy, cneg, fin),
-                      detail::part(shx, sy, std::signbit(detail::hi(shx)) != sneg, fin));
+    return detail::cosh_of(detail::factors_of(z.imag(), z.real()));
 }
 
-// tan z = sin z / cos z.  Once cosh y overflows (|y| beyond about 709.78)
-// the quotient divides infinities and has a NaN part; the true value,
-// (sin 2x + i sinh 2y) / (cos 2x + cosh 2y), has there a real part below
-// 1e-600, a zero with the sign of sin 2x, and an imaginary part equal to the
-// sign of y in every digit.  That value replaces the quotient when z is
-// finite, cosh y is infinite and the quotient has a NaN part; in all other
-// cases (a pole, where cos z is zero, among them) the quotient stands.
+// tan z = sin z / cos z, with two exceptions.
+//  - Within reach of a pole (near_pole), z = (k + 1/2) pi + w with w small
+//    and tan z = -cot w: w's real part comes from the exact reduction and
+//    -1/w + w/3 (pole_series) gives the value, finite and of the right
+//    sign however close z lies to the pole, accurate to a few u^2 plus
+//    2^-188 / |w| relative (where the quotient is infinite, NaN or of the
+//    wrong sign: tan of the double-double pi/2 is -6.678e32, the quotient
+//    gives -inf).
+//  - Once cosh y overflows (|y| beyond about 709.78) the textbook quotient
+//    divides infinities and has a NaN part; the true value,
+//    (sin 2x + i sinh 2y) / (cos 2x + cosh 2y), has there a real part below
+//    1e-600, a zero with the sign of sin 2x, and an imaginary part equal to
+//    the sign of y in every digit.  That value is the result whenever z is
+//    finite and cosh y is infinite.
+// In all other cases the quotient stands.
 inline complex128 tan(const complex128 &z)
 {
-    const complex128 w = sin(z) / cos(z);
-    const float128 x = z.real(), y = z.imag();
-    if (detail::has_nan(w) && detail::finite(z) && isinf(cosh(y))) {
-        const bool re_neg = detail::sin_neg(sin(x), x) != std::signbit(detail::hi(cos(x)));
-        return complex128(re_neg ? -0.0 : 0.0, std::signbit(detail::hi(y)) ? -1.0 : 1.0);
-    }
-    return w;
+    const detail::factors f = detail::factors_of(z.real(), z.imag());
+    if (detail::near_pole(f))
+        return detail::pole_series(complex128(detail::pole_offset(f.t), f.v), -1.0);
+    if (f.finite && isinf(f.chv))
+        return complex128(f.sneg != f.cneg ? -0.0 : 0.0, std::signbit(detail::hi(f.v)) ? -1.0 : 1.0);
+    return detail::sin_of(f) / detail::cos_of(f);
 }
 
-// tanh z = sinh z / cosh z.  Once cosh x overflows the true value,
-// (sinh 2x + i sin 2y) / (cosh 2x + cos 2y), is the sign of x in every digit
-// plus i times a zero with the sign of sin 2y; it replaces the quotient when
-// z is finite, cosh x is infinite and the quotient has a NaN part.
+// tanh z = sinh z / cosh z, with the same two exceptions as tan (tanh z is
+// -i tan(iz)): within reach of a pole, z = w + (k + 1/2) pi i with w small
+// and tanh z = coth w = 1/w + w/3 (pole_series); once cosh x overflows, the
+// sign of x plus i times a zero with the sign of sin 2y.
 inline complex128 tanh(const complex128 &z)
 {
-    const complex128 w = sinh(z) / cosh(z);
-    const float128 x = z.real(), y = z.imag();
-    if (detail::has_nan(w) && detail::finite(z) && isinf(cosh(x))) {
-        const bool im_neg = detail::sin_neg(sin(y), y) != std::signbit(detail::hi(cos(y)));
-        return complex128(std::signbit(detail::hi(x)) ? -1.0 : 1.0, im_neg ? -0.0 : 0.0);
-    }
-    return w;
+    const detail::factors f = detail::factors_of(z.imag(), z.real());
+    if (detail::near_pole(f))
+        return detail::pole_series(complex128(f.v, detail::pole_offset(f.t)), 1.0);
+    if (f.finite && isinf(f.chv))
+        return complex128(std::signbit(detail::hi(f.v)) ? -1.0 : 1.0, f.sneg != f.cneg ? -0.0 : 0.0);
+    return detail::sinh_of(f) / detail::cosh_of(f);
 }
 
 }  // namespace tvx

@@ -9,6 +9,7 @@
 
 #include "oracle.h"
 #include "tamvex_complex.h"
+#include "tamvex_math.h"
 
 namespace oracle {
 
@@ -89,6 +90,28 @@ inline double rel_err_u2(tamvex_complex got, mpc_srcptr exact)
     mpfr_div(num, num, den, MPFR_RNDN);
     mpfr_mul_2si(num, num, 106, MPFR_RNDN);
     return mpfr_get_d(num, MPFR_RNDU);
+}
+
+// The textbook complex functions ("sin", "cos", "tan", "sinh", "cosh",
+// "tanh"): products of the real functions written out in flat calls, and
+// the quotient for tan and tanh; the reference for the bits that the
+// complex functions keep.
+inline tamvex_complex textbook(const char *name, tamvex_complex z)
+{
+    tamvex x = z.real, y = z.imag;
+    tamvex sx = tamvex_sin(x), cx_ = tamvex_cos(x), shx = tamvex_sinh(x), chx = tamvex_cosh(x);
+    tamvex sy = tamvex_sin(y), cy = tamvex_cos(y), shy = tamvex_sinh(y), chy = tamvex_cosh(y);
+    tamvex_complex s = cx(tamvex_mul(sx, chy), tamvex_mul(cx_, shy));
+    tamvex_complex c = cx(tamvex_mul(cx_, chy), tamvex_mul(tamvex_neg(sx), shy));
+    tamvex_complex sh = cx(tamvex_mul(shx, cy), tamvex_mul(chx, sy));
+    tamvex_complex ch = cx(tamvex_mul(chx, cy), tamvex_mul(shx, sy));
+    const std::string n = name;
+    if (n == "sin") return s;
+    if (n == "cos") return c;
+    if (n == "tan") return tamvex_complex_div(s, c);
+    if (n == "sinh") return sh;
+    if (n == "cosh") return ch;
+    return tamvex_complex_div(sh, ch);   // tanh
 }
 
 }  // namespace oracle

@@ -20,6 +20,7 @@
 using oracle::cx;
 using oracle::hex;
 using oracle::mpcx;
+using oracle::textbook;
 using tvx::complex128;
 using tvx::float128;
 
@@ -128,26 +129,6 @@ TEST(Complex128, Text)
         os << t.z << ';';
         EXPECT_EQ(os.str(), t.text + ";") << hex(t.z.data);
     }
-}
-
-// The textbook products of the real functions, written out in flat calls:
-// the reference for the bits wherever they are not NaN.
-tamvex_complex textbook(const char *name, tamvex_complex z)
-{
-    tamvex x = z.real, y = z.imag;
-    tamvex sx = tamvex_sin(x), cx_ = tamvex_cos(x), shx = tamvex_sinh(x), chx = tamvex_cosh(x);
-    tamvex sy = tamvex_sin(y), cy = tamvex_cos(y), shy = tamvex_sinh(y), chy = tamvex_cosh(y);
-    tamvex_complex s = cx(tamvex_mul(sx, chy), tamvex_mul(cx_, shy));
-    tamvex_complex c = cx(tamvex_mul(cx_, chy), tamvex_mul(tamvex_neg(sx), shy));
-    tamvex_complex sh = cx(tamvex_mul(shx, cy), tamvex_mul(chx, sy));
-    tamvex_complex ch = cx(tamvex_mul(chx, cy), tamvex_mul(shx, sy));
-    const std::string n = name;
-    if (n == "sin") return s;
-    if (n == "cos") return c;
-    if (n == "tan") return tamvex_complex_div(s, c);
-    if (n == "sinh") return sh;
-    if (n == "cosh") return ch;
-    return tamvex_complex_div(sh, ch);   // tanh
 }
 
 const struct {
