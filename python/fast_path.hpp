@@ -42,6 +42,7 @@
 
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
+#include "type_setup.hpp"
 
 namespace tamvex_fast_path {
 
@@ -113,7 +114,9 @@ struct class_info {
 inline class_info real_class, complex_class;
 
 // The deallocation of the class Cls: keep self on Dead when it qualifies
-// (see above), else pybind11's deallocation.
+// (see above), else pybind11's deallocation.  An instance of exactly Cls
+// holds a value made for Cls: Python code cannot move an instance between
+// the two classes, whose layouts differ (type_setup.hpp).
 template <class T, const class_info &Cls, recycle_list &Dead>
 void recycling_dealloc(PyObject *self)
 {
@@ -147,7 +150,7 @@ bool hook_dealloc()
     PyTypeObject *t = Cls.type;
     bool plain = recycle_capacity > 0 && PyType_HasFeature(t, Py_TPFLAGS_HEAPTYPE)
                  && !PyType_HasFeature(t, Py_TPFLAGS_HAVE_GC) && t->tp_dictoffset == 0
-                 && t->tp_basicsize == static_cast<Py_ssize_t>(sizeof(py::detail::instance))
+                 && t->tp_basicsize == tamvex_python::instance_size<T>
                  && t->tp_weaklistoffset == offsetof(py::detail::instance, weakrefs)
                  && t->tp_dealloc != nullptr;
 #ifdef Py_TPFLAGS_MANAGED_DICT

@@ -19,6 +19,7 @@
 
 #include "initialised_caster.hpp"
 #include "fast_path.hpp"
+#include "type_setup.hpp"
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
 
@@ -66,11 +67,23 @@ PyObject *complex128_from_python_complex(PyObject *obj, PyTypeObject *)
     }
 }
 
+// __reduce_ex__ of both classes: they cannot be pickled or copied, and every
+// pickle protocol says so with the TypeError that CPython's default gives
+// for protocols 2 and up.  (Its default for protocols 0 and 1 differs
+// between Python versions; on 3.8 it wrote a pickle that could not be
+// loaded.)
+py::object refuse_pickling(py::handle self, py::handle /* protocol */)
+{
+    throw py::type_error(std::string("cannot pickle '") + Py_TYPE(self.ptr())->tp_name
+                         + "' object");
+}
+
 void register_float128(py::module_ &m)
 {
     py::class_<tvx::float128>(m, "Float128",
                               "A double-double real value: the unevaluated sum of two binary64\n"
-                              "numbers, about 32 significant digits.")
+                              "numbers, about 32 significant digits.",
+                              py::custom_type_setup(&tamvex_python::setup_type<tvx::float128>))
         .def(py::init<>(), "Zero.")
         .def(py::init<double>(), "The binary64 value of a float (an int is rounded to binary64).")
         .def(py::init(&float128_from_text),
@@ -93,14 +106,16 @@ void register_float128(py::module_ &m)
         .def(py::self <= py::self)
         .def(py::self > py::self)
         .def(py::self >= py::self)
-        .def(-py::self);
+        .def(-py::self)
+        .def("__reduce_ex__", &refuse_pickling);
 }
 
 void register_complex128(py::module_ &m)
 {
     py::class_<tvx::complex128>(m, "Complex128",
                                 "A complex value whose real and imaginary parts are double-double\n"
-                                "values.")
+                                "values.",
+                                py::custom_type_setup(&tamvex_python::setup_type<tvx::complex128>))
         .def(py::init<>(), "Zero.")
         .def(py::init<double, double>(), py::arg("real"), py::arg("imag") = 0.0,
              "The binary64 values of two floats (ints are rounded to binary64).")
@@ -120,7 +135,8 @@ void register_complex128(py::module_ &m)
         .def(py::self += py::self)
         .def(py::self -= py::self)
         .def(py::self *= py::self)
-        .def(py::self /= py::self);
+        .def(py::self /= py::self)
+        .def("__reduce_ex__", &refuse_pickling);
 }
 
 // The module functions in the order their overloads are tried: for the seven
@@ -166,10 +182,43 @@ void register_functions(py::module_ &m)
           "The squared modulus of z, a Float128.");
 }
 
+// The module loads in the main interpreter only.  Its classes, the state of
+// the short path and pybind11's records are made once per process, and a
+// subinterpreter would make them again over the first ones; before Python
+// 3.12, pybind11's set-up in the entry point does not even return there (it
+// waits for the lock of the main interpreter).  So:
+// - the entry point that pybind11 generates gets another name, hidden in
+//   this file, and PyInit_tamvex below refuses a subinterpreter before
+//   handing over (Python 3.8 to 3.12 run the entry point in the importing
+//   interpreter);
+// - the module body refuses one too (from Python 3.13 the entry point runs
+//   in the main interpreter and only the body in the importing one);
+// - multiple_interpreters::not_supported() declares the same to the
+//   subinterpreters that check it (isolated ones, Python 3.12 and up).
+// The refusal is an ImportError with the text that CPython itself gives.
+const char subinterpreter_refusal[] = "module tamvex does not support loading in subinterpreters";
+
+bool in_main_interpreter()
+{
+#if PY_VERSION_HEX < 0x03090000
+    return _PyInterpreterState_Get() == PyInterpreterState_Main();
+#else
+    return PyInterpreterState_Get() == PyInterpreterState_Main();
+#endif
+}
+
 }  // namespace
 
-PYBIND11_MODULE(tamvex, m)
+#pragma push_macro("PYBIND11_EXPORT")
+#undef PYBIND11_EXPORT
+#define PYBIND11_EXPORT __attribute__((visibility("hidden")))
+#define PyInit_tamvex pybind11_entry_tamvex
+
+PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
 {
+    if (!in_main_interpreter())
+        throw py::import_error(subinterpreter_refusal);
+
     m.doc() = "tamvex: 128-bit double-double arithmetic module";
 
     register_float128(m);
@@ -189,4 +238,19 @@ PYBIND11_MODULE(tamvex, m)
     // Short paths for exact Float128 / Complex128 operands (fast_path.hpp);
     // every other call still goes through the registrations above.
     tamvex_fast_path::install(m);
+}
+
+#undef PyInit_tamvex
+#pragma pop_macro("PYBIND11_EXPORT")
+
+// The module's entry point: the interpreter version check (which every other
+// step relies on), the refusal of subinterpreters, then pybind11's entry.
+extern "C" PYBIND11_EXPORT PyObject *PyInit_tamvex()
+{
+    PYBIND11_CHECK_PYTHON_VERSION
+    if (!in_main_interpreter()) {
+        PyErr_SetString(PyExc_ImportError, subinterpreter_refusal);
+        return nullptr;
+    }
+    return pybind11_entry_tamvex();
 }

@@ -84,6 +84,25 @@ def same_as_cxx(py_value, cxx_line):
     return exact(py_value - F(hi)) == Fraction(lo) and py_value == F(hi) + F(lo)
 
 
+def run_child(code, module_dir=None, timeout=600):
+    """Run code in a fresh interpreter (this one's executable and
+    environment), importing tamvex from module_dir when given, and give back
+    the finished process: a crash there fails a test rather than the run."""
+    env = dict(os.environ)
+    if module_dir is not None:
+        env["PYTHONPATH"] = os.pathsep.join(
+            [str(module_dir)] + [p for p in [env.get("PYTHONPATH")] if p])
+    return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                          env=env, timeout=timeout)
+
+
+def child_output(code, module_dir=None):
+    """The standard output of code run by run_child, which must succeed."""
+    r = run_child(code, module_dir)
+    assert r.returncode == 0, r.stderr
+    return r.stdout
+
+
 @pytest.fixture(scope="session")
 def cxx_ref(tmp_path_factory):
     """Run requests through the C++ class layer: a function taking a list of
