@@ -332,6 +332,18 @@ TEST(ComplexEdges, FunctionsAtEveryPairOfEdges)
 
 enum class Op { add, sub, mul, div, abs, abs_sqr };
 
+// |got - t| / |t| in units of u^2 for one part (t nonzero).
+double part_err_u2(tamvex got, mpfr_srcptr t)
+{
+    mp g(2200), d(2400);
+    oracle::set(g, got);
+    mpfr_sub(d, g, t, MPFR_RNDN);
+    mpfr_div(d, d, t, MPFR_RNDN);
+    mpfr_abs(d, d, MPFR_RNDN);
+    mpfr_mul_2si(d, d, 106, MPFR_RNDN);
+    return mpfr_get_d(d, MPFR_RNDU);
+}
+
 // a op b (b unused by abs and abs_sqr) from the library and from MPC, both
 // parts judged with the error the operation allows: 2^-100 of |a| + |b|
 // for sums and differences, of |a| |b| for products, of |a|^2 for the
@@ -483,6 +495,39 @@ TEST(ComplexEdges, ProductsNearOverflowSweep)
     }
 }
 
+// Moduli and squared moduli at the top of the range, where the squares of
+// the parts lie near the largest double (the modulus of
+// 9.48075190810917e153 (1 + i) was -inf while the product error near the
+// top gave NaN): judged, and within 16 u^2 of the true value.
+TEST(ComplexEdges, ModuliNearOverflowTable)
+{
+    const tamvex_complex cases[] = {
+        cx(v(9.48075190810917e153), v(9.48075190810917e153)),
+        cx(v(-9.48075190810917e153), v(9.48075190810917e153, 0x1p+460)),
+        cx(v(0x1.fffffffffffffp+511), v(0x1p+400)),                        // |z|^2 = DBL_MAX + 2^800
+        cx(v(0x1.6a09e667f3bccp+511), v(0x1.6a09e667f3bccp+511)),           // |z|^2 just below DBL_MAX
+        cx(v(0x1.6a09e667f3bcdp+511), v(-0x1.6a09e667f3bcdp+511)),          // |z|^2 just above it
+        cx(v(DBL_MAX), v(0x1p+970)),                                        // |z| = DBL_MAX (1 + tiny)
+        cx(v(0x1.6a09e667f3bccp+1023), v(-0x1.6a09e667f3bccp+1023)),       // |z| just below DBL_MAX
+        cx(v(DBL_MAX), v(DBL_MAX)),                                         // |z| overflows
+    };
+    for (const tamvex_complex &a : cases)
+        for (Op op : {Op::abs, Op::abs_sqr}) {
+            ASSERT_TRUE(check_op(op, a, a));
+            mpcx ea;
+            mp want(kPrec);
+            oracle::set(ea, a);
+            if (op == Op::abs)
+                mpc_abs(want, ea, MPFR_RNDN);
+            else
+                mpc_norm(want, ea, MPFR_RNDN);
+            const tamvex got = op == Op::abs ? tamvex_complex_abs(a) : tamvex_complex_abs_sqr(a);
+            if (std::isfinite(oracle::hi(got))) {
+                EXPECT_LE(part_err_u2(got, want), 16) << hex(a) << " -> " << hex(got);
+            }
+        }
+}
+
 // The textbook product (ar br - ai bi) + i (ar bi + ai br) in core
 // operations: the bits that the product keeps wherever they are finite.
 tamvex_complex textbook_mul(tamvex_complex a, tamvex_complex b)
@@ -535,18 +580,6 @@ TEST(ComplexEdges, TextbookBitsKeptWhereFinite)
         }
     }
     EXPECT_GT(kept, 30000);   // most results are finite: the comparison is not empty
-}
-
-// |got - t| / |t| in units of u^2 for one part (t nonzero).
-double part_err_u2(tamvex got, mpfr_srcptr t)
-{
-    mp g(2200), d(2400);
-    oracle::set(g, got);
-    mpfr_sub(d, g, t, MPFR_RNDN);
-    mpfr_div(d, d, t, MPFR_RNDN);
-    mpfr_abs(d, d, MPFR_RNDN);
-    mpfr_mul_2si(d, d, 106, MPFR_RNDN);
-    return mpfr_get_d(d, MPFR_RNDU);
 }
 
 // The largest relative error, in u^2, of the finite nonzero parts of f(z)
