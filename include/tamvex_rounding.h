@@ -5,8 +5,10 @@
 #ifndef TAMVEX_ROUNDING_H
 #define TAMVEX_ROUNDING_H
 
+#include <float.h>
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "tamvex.h"
 #include "tamvex_utils.h"
@@ -102,19 +104,244 @@ static inline tamvex tamvex_round(tamvex x)
     return tamvex_floor(tamvex_add(x, half));
 }
 
+/* ---- exact remainder ----------------------------------------------------
+ * Every finite binary64 is m * 2^e with an integer m < 2^53 and e >= -1074.
+ * With U the smallest such e among the parts of a and b, |a| = A * 2^U and
+ * |b| = B * 2^U for integers A and B of fewer than 2099 bits, and the
+ * remainder is (A mod B) * 2^U with the sign of a.  The integers are held in
+ * 33 limbs of 64 bits, least significant first. */
+#define TAMVEX_FMOD_LIMBS 33
+
+__extension__ typedef unsigned __int128 _tamvex_u128;
+
+/* m and e with |x| = m * 2^e, m < 2^53 and e >= -1074, for a finite x. */
+static inline uint64_t _tamvex_fmod_split(double x, int *e)
+{
+    uint64_t u;
+    memcpy(&u, &x, sizeof u);
+    int biased = (int)(u >> 52 & 0x7FF);
+    uint64_t m = u & 0xFFFFFFFFFFFFFull;
+    *e = biased == 0 ? -1074 : biased - 1075;
+    return biased == 0 ? m : m | (uint64_t)1 << 52;
+}
+
+/* n += m * 2^s, or n -= m * 2^s when sub (the result stays non-negative). */
+static inline void _tamvex_fmod_add(uint64_t *n, uint64_t m, int s, int sub)
+{
+    int k = s / 64, b = s % 64;
+    uint64_t w[2] = {m << b, b ? m >> (64 - b) : 0};
+    uint64_t carry = 0;
+    for (int i = k; i < TAMVEX_FMOD_LIMBS && (i < k + 2 || carry); i++) {
+        uint64_t d = (i < k + 2 ? w[i - k] : 0) + carry;
+        carry = d < carry;                        /* w all ones plus a carry */
+        if (sub) {
+            carry |= n[i] < d;
+            n[i] -= d;
+        } else {
+            n[i] += d;
+            carry |= n[i] < d;
+        }
+    }
+}
+
+/* n = |hi + lo| / 2^U (an integer by the choice of U); returns -1.0 when
+ * hi + lo is negative, else 1.0.  Parts of equal sign add; otherwise the
+ * smaller magnitude is taken from the larger, which decides the sign. */
+static inline double _tamvex_fmod_integer(uint64_t *n, double hi, double lo, int U)
+{
+    double big = fabs(hi) >= fabs(lo) ? hi : lo, small = fabs(hi) >= fabs(lo) ? lo : hi;
+    int e;
+    memset(n, 0, TAMVEX_FMOD_LIMBS * sizeof *n);
+    if (big != 0.0) {
+        uint64_t m = _tamvex_fmod_split(big, &e);
+        _tamvex_fmod_add(n, m, e - U, 0);
+    }
+    if (small != 0.0) {
+        uint64_t m = _tamvex_fmod_split(small, &e);
+        _tamvex_fmod_add(n, m, e - U, (small < 0.0) != (big < 0.0));
+    }
+    return big < 0.0 ? -1.0 : 1.0;
+}
+
+/* Number of significant bits of n. */
+static inline int _tamvex_fmod_bits(const uint64_t *n)
+{
+    for (int i = TAMVEX_FMOD_LIMBS - 1; i >= 0; i--)
+        if (n[i])
+            return 64 * i + 64 - __builtin_clzll(n[i]);
+    return 0;
+}
+
+/* The 64 bits of n from bit pos up, as one integer (pos >= 0). */
+static inline uint64_t _tamvex_fmod_field(const uint64_t *n, int pos)
+{
+    int k = pos / 64, b = pos % 64;
+    uint64_t v = n[k] >> b;
+    if (b && k + 1 < TAMVEX_FMOD_LIMBS)
+        v |= n[k + 1] << (64 - b);
+    return v;
+}
+
+/* Whether n has a set bit below bit pos. */
+static inline int _tamvex_fmod_any_below(const uint64_t *n, int pos)
+{
+    for (int i = 0; i < pos / 64; i++)
+        if (n[i])
+            return 1;
+    return pos % 64 && (n[pos / 64] & (((uint64_t)1 << (pos % 64)) - 1));
+}
+
+/* R = R mod B (B not zero) by long division, about 48 bits of the quotient
+ * per step.  A step takes a digit q < 2^61 of R / (B * 2^s), with s chosen
+ * so that the digit has 60 bits or so, from the leading 64 bits of R and B
+ * in binary64, lowered by 2^-45 so that it never exceeds the true digit,
+ * and subtracts q * B * 2^s; at most about 2^13 * B * 2^s is left over.
+ * When no digit is left (q = 0) one last comparison decides. */
+static inline void _tamvex_fmod_reduce(uint64_t *R, const uint64_t *B)
+{
+    int nb = _tamvex_fmod_bits(B);
+    int bpos = nb > 64 ? nb - 64 : 0;
+    double btop = (double)_tamvex_fmod_field(B, bpos);
+    for (;;) {
+        int nr = _tamvex_fmod_bits(R);
+        if (nr < nb)
+            return;
+        int s = nr - nb - 60 > 0 ? nr - nb - 60 : 0;
+        int rpos = nr > 64 ? nr - 64 : 0;
+        double q = ldexp((double)_tamvex_fmod_field(R, rpos) / btop, rpos - bpos - s) * (1.0 - 0x1p-45);
+        uint64_t digit = (uint64_t)q;
+        if (digit == 0) {                         /* R < 2B: subtract B if R >= B */
+            int i = TAMVEX_FMOD_LIMBS - 1;
+            while (i > 0 && R[i] == B[i])
+                i--;
+            if (R[i] < B[i])
+                return;
+            digit = 1;
+        }
+        int k = s / 64, b = s % 64;
+        int n = (nb + b + 63) / 64 + 1;           /* limbs of digit * (B << b) */
+        uint64_t carry = 0, borrow = 0, prev = 0;
+        for (int i = 0; i < n && i + k < TAMVEX_FMOD_LIMBS; i++) {
+            uint64_t cur = i < TAMVEX_FMOD_LIMBS ? B[i] : 0;
+            uint64_t w = b ? cur << b | prev >> (64 - b) : cur;
+            prev = cur;
+            _tamvex_u128 p = (_tamvex_u128)w * digit + carry;
+            carry = (uint64_t)(p >> 64);
+            uint64_t d = (uint64_t)p, x = R[i + k];
+            R[i + k] = x - d - borrow;
+            borrow = (x < d) | (x - d < borrow);
+        }
+    }
+}
+
+/* n * 2^U, rounded once to nearest (n not zero): its leading 64 bits with a
+ * sticky bit for anything below convert correctly. */
+static inline double _tamvex_fmod_round(const uint64_t *n, int U)
+{
+    int nb = _tamvex_fmod_bits(n);
+    int low = nb > 64 ? nb - 64 : 0;
+    uint64_t top = _tamvex_fmod_field(n, low) | (uint64_t)_tamvex_fmod_any_below(n, low);
+    return ldexp((double)top, low + U);
+}
+
+/* sign * n * 2^U (n < 2^2099, not zero) as a normalised double-double:
+ * hi is n rounded to 53 bits (to nearest, ties to even), lo the rest
+ * rounded once.  Every ldexp here is exact, since each value is a multiple
+ * of 2^-1074 with at most 53 significant bits.  The result is exact when
+ * the rest has at most 53 significant bits, else within half an ulp of lo. */
+static inline tamvex _tamvex_fmod_to_tamvex(uint64_t *n, int U, double sign)
+{
+    int nb = _tamvex_fmod_bits(n);
+    if (nb <= 53)
+        return tamvex_from_double(sign * ldexp((double)n[0], U));
+    int cut = nb - 53;
+    uint64_t h = _tamvex_fmod_field(n, cut) & (((uint64_t)1 << 53) - 1);
+    int half = (int)(n[(cut - 1) / 64] >> ((cut - 1) % 64) & 1);
+    int up = half && (_tamvex_fmod_any_below(n, cut - 1) || (h & 1));
+    double hi = sign * ldexp((double)(h + (uint64_t)up), cut + U);
+    for (int i = 0; i < TAMVEX_FMOD_LIMBS; i++)   /* the rest: the bits below cut */
+        n[i] = 64 * i >= cut ? 0 : 64 * i + 64 <= cut ? n[i] : n[i] & (((uint64_t)1 << (cut - 64 * i)) - 1);
+    if (up) {                                     /* n - 2^cut < 0: take 2^cut - n */
+        uint64_t carry = 1;
+        for (int i = 0; i < TAMVEX_FMOD_LIMBS; i++) {
+            n[i] = ~n[i] + carry;
+            carry = carry && n[i] == 0;
+            if (64 * i + 64 > cut)
+                n[i] &= 64 * i >= cut ? 0 : ((uint64_t)2 << (cut - 64 * i - 1)) - 1;
+        }
+        sign = -sign;
+    }
+    double lo = _tamvex_fmod_bits(n) > 0 ? sign * _tamvex_fmod_round(n, U) : 0.0;
+    double s = hi + lo;
+    return tamvex_from_hi_lo(s, lo - (s - hi));
+}
+
 /*
- * Remainder of the truncated division, a - trunc(a/b) * b, with the sign of
- * a.  One double-double quotient, truncation, product and difference; no
- * further correction, so the result is as exact as the quotient allows: a
- * quotient that rounds onto an integer from below can give a remainder
- * outside [0, |b|).
+ * The exact remainder of the truncated division of a by b, for finite a and
+ * b (b not zero; otherwise `written` is returned): A mod B by long division
+ * on the integers that the parts make, rounded once to a double-double with
+ * the sign of a (a zero remainder is {+0, +0}).  Its magnitude is below |b|,
+ * or equal to it when the remainder rounds up to |b|.  A few dozen steps of
+ * a few limbs each at most.
+ */
+TAMVEX_COLD_FN tamvex _tamvex_fmod_exact(tamvex a, tamvex b, tamvex written)
+{
+    double part[4];
+    tamvex_extract(a, &part[0], &part[1]);
+    tamvex_extract(b, &part[2], &part[3]);
+    int U = 1024, e;
+    for (int i = 0; i < 4; i++) {
+        if (!(fabs(part[i]) <= DBL_MAX))
+            return written;
+        if (part[i] != 0.0) {
+            _tamvex_fmod_split(part[i], &e);
+            U = e < U ? e : U;
+        }
+    }
+    uint64_t R[TAMVEX_FMOD_LIMBS], B[TAMVEX_FMOD_LIMBS];
+    double sign = _tamvex_fmod_integer(R, part[0], part[1], U);
+    _tamvex_fmod_integer(B, part[2], part[3], U);
+    if (_tamvex_fmod_bits(B) == 0)
+        return written;
+    _tamvex_fmod_reduce(R, B);
+    if (_tamvex_fmod_bits(R) == 0)
+        return tamvex_from_hi_lo(0.0, 0.0);
+    return _tamvex_fmod_to_tamvex(R, U, sign);
+}
+
+/*
+ * Remainder of the truncated division, a - trunc(a/b) * b: the sign of a,
+ * and a magnitude below |b| (equal to |b| only where the exact remainder
+ * rounds up to it).
+ * Written steps: one double-double quotient, truncation, product and
+ * difference.  Their result r is kept when the integral quotient t is 0 (r
+ * is then a itself), or when |t| < 2^53 and r lies inside the remainder's
+ * range by a margin: s*r > eps and |b| - s*r > eps on leading parts, with s
+ * the sign of a and eps = 2^-100 |a|.  With |t| < 2^53 the product t*b and
+ * the difference round only in their trailing parts, by less than
+ * 2^-103 |a| in all, so a t off by one would put r outside that range: an
+ * accepted r is the remainder to within 2^-103 |a| (at most 2^-50 |b|).
+ * Everywhere else (a quotient of 2^53 or more, or infinite, or a remainder
+ * within the margin of 0 or |b|) the remainder is computed exactly by long
+ * division on the integers that the parts make, out of line (a microsecond
+ * or two), and rounded once to a double-double (relative error at most
+ * 2^-106).  A zero remainder is {+0, +0} on both paths.
  * Special values: b == 0, infinite a, infinite b or a NaN operand -> NaN.
  */
 static inline tamvex tamvex_fmod(tamvex a, tamvex b)
 {
     tamvex quotient = tamvex_div(a, b);
     tamvex t = tamvex_trunc(quotient);
-    return tamvex_sub(a, tamvex_mul(t, b));
+    tamvex r = tamvex_sub(a, tamvex_mul(t, b));
+    double thi = _tamvex_hi(t), ahi = _tamvex_hi(a);
+    if (thi == 0.0)
+        return r;
+    tamvex sr = ahi < 0.0 ? tamvex_neg(r) : r;
+    tamvex gap = tamvex_sub(_tamvex_hi(b) < 0.0 ? tamvex_neg(b) : b, sr);
+    double eps = 0x1p-100 * fabs(ahi);
+    if (TAMVEX_UNLIKELY(!(fabs(thi) < 0x1p+53 && _tamvex_hi(sr) > eps && _tamvex_hi(gap) > eps)))
+        return _tamvex_fmod_exact(a, b, r);
+    return r;
 }
 
 #endif /* TAMVEX_ROUNDING_H */

@@ -572,4 +572,109 @@ TEST(Fmod, AgreesWithMpfrForModerateQuotients)
     }
 }
 
+// The written steps of fmod, for comparison with the mended function.
+tamvex fmod_written(tamvex a, tamvex b)
+{
+    return tamvex_sub(a, tamvex_mul(tamvex_trunc(tamvex_div(a, b)), b));
+}
+
+TEST(Fmod, QuotientsTooLargeForTheWrittenSteps)
+{
+    // Quotients from 2^53 up to 2^2098 and infinite ones, divisors with and
+    // without trailing parts, subnormal divisors: the remainder against
+    // MPFR, to the rounding of a double-double.
+    const struct { double ah, al, bh, bl; } cases[] = {
+        {6.7e299, 0.0, 5e-321, 0.0},                     // the quotient overflows
+        {1e154, 0.0, 1e-154, 0.0},
+        {-1e154, 0.0, 1e-154, 0.0},
+        {1e300, 0.0, 3.0, 0.0},
+        {DBL_MAX, 0.0, 0x1p-1074, 0.0},
+        {-DBL_MAX, 0.0, 0x1.8p-1074, 0.0},
+        {DBL_MAX, 0x1p+969, 1.0, 0x1p-1074},              // b's bits span 1075 places
+        {0x1p+1000, 0.0, 1.0, 0x1p-1074},
+        {1e300, 0.0, 0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53},   // pi as a double-double
+        {-1e300, -1e283, -0x1.921fb54442d18p+1, -0x1.1a62633145c07p-53},
+        {0x1p+53, 0x1p-1, 0x1.0000000000001p+0, 0.0},
+        {0x1.fffffffffffffp+105, 0x1.fffffffffffffp+51, 0x1.5555555555555p-2, 0x1.5555555555555p-56},
+        {1e-300, 0.0, 0x0.0000000000003p-1022, 0.0},
+        {0x1.9p-1000, 0x1p-1060, 0x1.8p-1070, 0.0},
+    };
+    for (const auto &c : cases) {
+        tamvex a = dd(c.ah, c.al), b = dd(c.bh, c.bl);
+        tamvex got = tamvex_fmod(a, b);
+        mp am, bm, exact(2300);
+        oracle::set(am, a);
+        oracle::set(bm, b);
+        mpfr_fmod(exact, am, bm, MPFR_RNDN);
+        EXPECT_TRUE(std::isfinite(oracle::hi(got))) << hex(a) << " fmod " << hex(b) << " -> " << hex(got);
+        EXPECT_LE(oracle::rel_err_u2(got, exact), 1.0) << hex(a) << " fmod " << hex(b) << " -> " << hex(got);
+        EXPECT_TRUE(oracle::hi(got) == 0.0 || std::signbit(oracle::hi(got)) == std::signbit(c.ah)) << hex(got);
+    }
+    // fmod(6.7e299, 5e-321) and fmod(1e154, 1e-154), exact lanes.
+    check_binary({
+        {"fmod", tamvex_fmod, 6.7e299, 0.0, 5e-321, 0.0, 0x0.0000000000194p-1022, 0.0},
+        {"fmod", tamvex_fmod, 1e154, 0.0, 1e-154, 0.0, 0x1.9de76899d939p-514, 0.0},
+        {"fmod", tamvex_fmod, -1e154, 0.0, -1e-154, 0.0, -0x1.9de76899d939p-514, 0.0},
+    });
+}
+
+TEST(Fmod, WrittenStepsKeptWhereTheyHoldExactElsewhere)
+{
+    // The written steps are kept when the integral quotient t is 0, or when
+    // |t| < 2^53 and their remainder lies inside (0, |b|) (in the sign of a)
+    // by more than 2^-100 |a|; then they are within 2^-103 |a|.  Everywhere
+    // else the remainder is exact to the rounding of a double-double.  Every
+    // result is finite, has the sign of a (or is zero) and is no larger than
+    // |b|.  Operands at every scale, with trailing parts of every size, and
+    // dividends near multiples of the divisor.
+    std::mt19937_64 rng(29);
+    int exact_path = 0;
+    for (int n = 0; n < 20000; n++) {
+        tamvex a, b;
+        switch (n % 4) {
+        case 0:
+            a = oracle::random_tamvex(rng, -30, 30);
+            b = oracle::random_tamvex(rng, -30, 30);
+            break;
+        case 1:
+            a = oracle::random_tamvex(rng, -1074, 1023);
+            b = oracle::random_tamvex(rng, -1074, 1023);
+            break;
+        case 2:   // a within a few units of 2^-106 of an integer multiple of b
+            b = oracle::random_tamvex(rng, -30, 30);
+            a = tamvex_mul(b, tamvex_from_double(std::floor(std::ldexp(double(rng() >> 11), -53 + int(rng() % 40))) + 1));
+            break;
+        default:  // quotients around 2^53
+            b = oracle::random_tamvex(rng, -10, 10);
+            a = tamvex_mul(b, oracle::random_tamvex(rng, 48, 58));
+            break;
+        }
+        if (oracle::hi(b) == 0.0 || !std::isfinite(oracle::hi(a)))
+            continue;
+        tamvex got = tamvex_fmod(a, b), written = fmod_written(a, b);
+        double t = oracle::hi(tamvex_trunc(tamvex_div(a, b)));
+        double sign = oracle::hi(a) < 0 ? -1.0 : 1.0;
+        double eps = 0x1p-100 * std::fabs(oracle::hi(a));
+        tamvex sr = tamvex_mul(written, tamvex_from_double(sign));
+        tamvex gap = tamvex_sub(tamvex_abs(b), sr);
+        bool kept = t == 0.0 || (std::fabs(t) < 0x1p+53 && oracle::hi(sr) > eps && oracle::hi(gap) > eps);
+        mp am, bm, exact(2300), g;
+        oracle::set(am, a);
+        oracle::set(bm, b);
+        mpfr_fmod(exact, am, bm, MPFR_RNDN);
+        if (kept) {
+            ASSERT_TRUE(oracle::same_bits(got, written)) << hex(a) << " fmod " << hex(b) << " -> " << hex(got);
+            ASSERT_LE(oracle::abs_err(got, exact), 0x1p-103 * std::fabs(oracle::hi(a))) << hex(a) << " fmod " << hex(b);
+        } else {
+            exact_path++;
+            ASSERT_LE(oracle::rel_err_u2(got, exact), 1.0) << hex(a) << " fmod " << hex(b) << " -> " << hex(got);
+        }
+        oracle::set(g, got);
+        ASSERT_TRUE(std::isfinite(oracle::hi(got)) && std::isfinite(oracle::lo(got))) << hex(a) << " fmod " << hex(b);
+        ASSERT_TRUE(mpfr_zero_p(g) || mpfr_sgn(g.v) == mpfr_sgn(am.v)) << hex(a) << " fmod " << hex(b) << " -> " << hex(got);
+        ASSERT_LE(mpfr_cmpabs(g, bm), 0) << hex(a) << " fmod " << hex(b) << " -> " << hex(got);
+    }
+    EXPECT_GT(exact_path, 1000);
+}
+
 }  // namespace
