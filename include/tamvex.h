@@ -167,6 +167,31 @@ static inline int _tamvex_is_inf(double x)
     return fabs(x) > DBL_MAX;
 }
 
+/* The error-free transformations of sums.  Like tamvex_exact_mul_err for
+ * products, each takes the rounded result s that the caller has formed (so
+ * that callers can form it in a packed step) and returns its rounding error. */
+
+/* Two-sum (Knuth): a + b - s for s = fl(a + b); exact for any finite a, b. */
+static inline double _tamvex_two_sum_err(double a, double b, double s)
+{
+    double v = s - a;
+    return (a - (s - v)) + (b - v);
+}
+
+/* Two-difference: a - b - s for s = fl(a - b); exact for any finite a, b. */
+static inline double _tamvex_two_diff_err(double a, double b, double s)
+{
+    double v = s - a;
+    return (a - (s - v)) - (b + v);
+}
+
+/* Fast two-sum (Dekker): a + b - s for s = fl(a + b); exact when |a| >= |b|
+ * or a is zero. */
+static inline double _tamvex_fast_two_sum_err(double a, double b, double s)
+{
+    return b - (s - a);
+}
+
 /*
  * a + b.  Two-sum of the leading parts (exact for any finite pair), the
  * trailing parts added with one rounding, then a fast two-sum to normalise.
@@ -180,13 +205,12 @@ static inline tamvex tamvex_add(tamvex a, tamvex b)
     tamvex sums = _tamvex_vec_add(a, b);
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double s = _tamvex_hi(sums);
-    double v = s - ahi;
-    double e = (ahi - (s - v)) + (bhi - v);       /* two-sum: s + e == ahi + bhi */
+    double e = _tamvex_two_sum_err(ahi, bhi, s);
     double t = e + _tamvex_lo(sums);              /* e + (alo + blo) */
-    double hi = s + t;                            /* fast two-sum: exact as |s| >= |t| */
-    double lo = t - (hi - s);
-    /* An infinite s always leaves hi NaN (s - v or v is inf - inf), so the
-     * infinite sum needs testing only behind one NaN test of hi. */
+    double hi = s + t;
+    double lo = _tamvex_fast_two_sum_err(s, t, hi);   /* |s| >= |t| */
+    /* An infinite s always leaves e NaN (an inf - inf in the two-sum), and so
+     * hi: the infinite sum needs testing only behind one NaN test of hi. */
     if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))
         return tamvex_from_double(s);
     return tamvex_from_hi_lo(hi, lo);
@@ -198,11 +222,10 @@ static inline tamvex tamvex_sub(tamvex a, tamvex b)
     tamvex diffs = _tamvex_vec_sub(a, b);             /* {ahi - bhi, alo - blo} */
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double s = _tamvex_hi(diffs);
-    double v = s - ahi;
-    double e = (ahi - (s - v)) - (bhi + v);       /* two-difference: s + e == ahi - bhi */
+    double e = _tamvex_two_diff_err(ahi, bhi, s);
     double t = e + _tamvex_lo(diffs);             /* e + (alo - blo) */
     double hi = s + t;
-    double lo = t - (hi - s);
+    double lo = _tamvex_fast_two_sum_err(s, t, hi);
     if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))   /* as in tamvex_add */
         return tamvex_from_double(s);
     return tamvex_from_hi_lo(hi, lo);
@@ -226,7 +249,7 @@ static inline tamvex tamvex_mul(tamvex a, tamvex b)
     tamvex cross = _tamvex_vec_mul(a, _tamvex_vec_swap(b));
     e = e + (_tamvex_hi(cross) + _tamvex_lo(cross));
     double hi = p + e;
-    double lo = e - (hi - p);
+    double lo = _tamvex_fast_two_sum_err(p, e, hi);
     return tamvex_from_hi_lo(hi, lo);
 }
 
@@ -236,14 +259,13 @@ static inline tamvex _tamvex_div_from_q1(double ahi, double alo, double bhi, dou
     double p1 = q1 * bhi;
     double p2 = tamvex_exact_mul_err(q1, bhi, p1) + q1 * blo;
     double s = ahi - p1;
-    double v = s - ahi;
-    double e = (ahi - (s - v)) + (-p1 - v);       /* two-difference: s + e == ahi - p1 */
+    double e = _tamvex_two_sum_err(ahi, -p1, s);   /* s + e == ahi - p1 */
     double t = (alo - p2) + e;
     double rh = s + t;
-    double rl = t - (rh - s);                     /* rh + rl: the remainder a - q1*b */
+    double rl = _tamvex_fast_two_sum_err(s, t, rh);   /* rh + rl: the remainder a - q1*b */
     double q2 = rh / bhi;
     double hi = q1 + q2;
-    double lo = (q2 - (hi - q1)) + rl / bhi;
+    double lo = _tamvex_fast_two_sum_err(q1, q2, hi) + rl / bhi;
     return tamvex_from_hi_lo(hi, lo);
 }
 
@@ -302,7 +324,7 @@ static inline tamvex _tamvex_sqrt_main(double xhi, double xlo)
     double err = ((xhi - est) - estlo) + xlo;
     double corr = zlo + (err * 0.5) * y;
     double hi = z + corr;
-    double lo = corr - (hi - z);
+    double lo = _tamvex_fast_two_sum_err(z, corr, hi);
     return tamvex_from_hi_lo(hi, lo);
 }
 

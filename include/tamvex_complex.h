@@ -110,7 +110,7 @@ static inline tamvex _tamvex_ldexp(tamvex x, int k)
         return tamvex_from_double(hi);
     if (hi != 0.0) {
         double s = hi + lo;
-        lo = lo - (s - hi);
+        lo = _tamvex_fast_two_sum_err(hi, lo, s);
         hi = s;
     }
     return tamvex_from_hi_lo(hi, lo);

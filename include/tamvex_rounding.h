@@ -58,7 +58,7 @@ static inline tamvex _tamvex_integral(tamvex x, double (*part)(double))
     if (ihi == hi)
         ilo = part(lo);
     double s = ihi + ilo;
-    double e = ilo - (s - ihi);
+    double e = _tamvex_fast_two_sum_err(ihi, ilo, s);
     return tamvex_from_hi_lo(s, e);
 }
 
@@ -273,7 +273,7 @@ static inline tamvex _tamvex_fmod_to_tamvex(uint64_t *n, int U, double sign)
     }
     double lo = _tamvex_fmod_bits(n) > 0 ? sign * _tamvex_fmod_round(n, U) : 0.0;
     double s = hi + lo;
-    return tamvex_from_hi_lo(s, lo - (s - hi));
+    return tamvex_from_hi_lo(s, _tamvex_fast_two_sum_err(hi, lo, s));
 }
 
 /*

@@ -130,6 +130,39 @@ typedef struct {
     _tamvex_vec hi, lo;
 } _tamvex_pair;
 
+/* The error-free transformations of tamvex.h on both lanes at once, each
+ * lane exactly the scalar steps. */
+
+/* Dekker's product error a*b - p in each lane (as _tamvex_dekker_err). */
+static inline _tamvex_vec _tamvex_vec_dekker_err(_tamvex_vec a, _tamvex_vec b, _tamvex_vec p)
+{
+    _tamvex_vec split = _tamvex_vec_splat(134217729.0);   /* 2^27 + 1 */
+    _tamvex_vec t = _tamvex_vec_mul(split, a);
+    _tamvex_vec ah = _tamvex_vec_sub(t, _tamvex_vec_sub(t, a));
+    _tamvex_vec al = _tamvex_vec_sub(a, ah);
+    t = _tamvex_vec_mul(split, b);
+    _tamvex_vec bh = _tamvex_vec_sub(t, _tamvex_vec_sub(t, b));
+    _tamvex_vec bl = _tamvex_vec_sub(b, bh);
+    _tamvex_vec e = _tamvex_vec_sub(_tamvex_vec_mul(ah, bh), p);
+    e = _tamvex_vec_add(e, _tamvex_vec_mul(ah, bl));
+    e = _tamvex_vec_add(e, _tamvex_vec_mul(al, bh));
+    return _tamvex_vec_add(e, _tamvex_vec_mul(al, bl));
+}
+
+/* Two-sum a + b - s for s = fl(a + b) in each lane (as _tamvex_two_sum_err). */
+static inline _tamvex_vec _tamvex_vec_two_sum_err(_tamvex_vec a, _tamvex_vec b, _tamvex_vec s)
+{
+    _tamvex_vec v = _tamvex_vec_sub(s, a);
+    return _tamvex_vec_add(_tamvex_vec_sub(a, _tamvex_vec_sub(s, v)), _tamvex_vec_sub(b, v));
+}
+
+/* Fast two-sum a + b - s for s = fl(a + b), |a| >= |b|, in each lane (as
+ * _tamvex_fast_two_sum_err). */
+static inline _tamvex_vec _tamvex_vec_fast_two_sum_err(_tamvex_vec a, _tamvex_vec b, _tamvex_vec s)
+{
+    return _tamvex_vec_sub(b, _tamvex_vec_sub(s, a));
+}
+
 /* tamvex_mul on both lanes: each lane takes exactly the binary64 steps of
  * the scalar operation on its own operands.  Only for operands whose leading
  * parts lie far below the splitting limit (about 1.339e300) and whose
@@ -138,21 +171,11 @@ typedef struct {
 static inline _tamvex_pair _tamvex_pair_mul(_tamvex_pair a, _tamvex_pair b)
 {
     _tamvex_vec p = _tamvex_vec_mul(a.hi, b.hi);
-    _tamvex_vec split = _tamvex_vec_splat(134217729.0);   /* 2^27 + 1 */
-    _tamvex_vec t = _tamvex_vec_mul(split, a.hi);
-    _tamvex_vec ah = _tamvex_vec_sub(t, _tamvex_vec_sub(t, a.hi));
-    _tamvex_vec al = _tamvex_vec_sub(a.hi, ah);
-    t = _tamvex_vec_mul(split, b.hi);
-    _tamvex_vec bh = _tamvex_vec_sub(t, _tamvex_vec_sub(t, b.hi));
-    _tamvex_vec bl = _tamvex_vec_sub(b.hi, bh);
-    _tamvex_vec e = _tamvex_vec_sub(_tamvex_vec_mul(ah, bh), p);
-    e = _tamvex_vec_add(e, _tamvex_vec_mul(ah, bl));
-    e = _tamvex_vec_add(e, _tamvex_vec_mul(al, bh));
-    e = _tamvex_vec_add(e, _tamvex_vec_mul(al, bl));
+    _tamvex_vec e = _tamvex_vec_dekker_err(a.hi, b.hi, p);
     e = _tamvex_vec_add(e, _tamvex_vec_add(_tamvex_vec_mul(a.hi, b.lo), _tamvex_vec_mul(a.lo, b.hi)));
     _tamvex_pair r;
     r.hi = _tamvex_vec_add(p, e);
-    r.lo = _tamvex_vec_sub(e, _tamvex_vec_sub(r.hi, p));
+    r.lo = _tamvex_vec_fast_two_sum_err(p, e, r.hi);
     return r;
 }
 
@@ -161,12 +184,11 @@ static inline _tamvex_pair _tamvex_pair_mul(_tamvex_pair a, _tamvex_pair b)
 static inline _tamvex_pair _tamvex_pair_add(_tamvex_pair a, _tamvex_pair b)
 {
     _tamvex_vec s = _tamvex_vec_add(a.hi, b.hi);
-    _tamvex_vec v = _tamvex_vec_sub(s, a.hi);
-    _tamvex_vec e = _tamvex_vec_add(_tamvex_vec_sub(a.hi, _tamvex_vec_sub(s, v)), _tamvex_vec_sub(b.hi, v));
+    _tamvex_vec e = _tamvex_vec_two_sum_err(a.hi, b.hi, s);
     _tamvex_vec t = _tamvex_vec_add(e, _tamvex_vec_add(a.lo, b.lo));
     _tamvex_pair r;
     r.hi = _tamvex_vec_add(s, t);
-    r.lo = _tamvex_vec_sub(t, _tamvex_vec_sub(r.hi, s));
+    r.lo = _tamvex_vec_fast_two_sum_err(s, t, r.hi);
     return r;
 }
 
