@@ -192,12 +192,39 @@ static inline double _tamvex_fast_two_sum_err(double a, double b, double s)
     return b - (s - a);
 }
 
+/* 2x for a value formed at half scale: {2 hi, 2 lo}, exact, or {+-inf, 0}
+ * where 2 hi overflows. */
+static inline tamvex _tamvex_twice(tamvex x)
+{
+    tamvex r = _tamvex_vec_add(x, x);
+    if (_tamvex_is_inf(_tamvex_hi(r)))
+        return tamvex_from_double(_tamvex_hi(r));
+    return r;
+}
+
+static inline tamvex tamvex_add(tamvex a, tamvex b);
+
+/* tamvex_add (and tamvex_sub, with b negated) when the sum s of the leading
+ * parts overflowed.  With an infinite operand s stands.  With finite ones the
+ * whole sum may still be finite, since the trailing parts can pull it back by
+ * up to 2^971: the halves of the operands (exact) are added and the sum
+ * doubled, which is infinite only where the whole sum overflows. */
+TAMVEX_COLD_FN tamvex _tamvex_add_top(tamvex a, tamvex b, double s)
+{
+    if (_tamvex_is_inf(_tamvex_hi(a)) || _tamvex_is_inf(_tamvex_hi(b)))
+        return tamvex_from_double(s);
+    tamvex half = _tamvex_vec_splat(0.5);
+    return _tamvex_twice(tamvex_add(_tamvex_vec_mul(a, half), _tamvex_vec_mul(b, half)));
+}
+
 /*
  * a + b.  Two-sum of the leading parts (exact for any finite pair), the
  * trailing parts added with one rounding, then a fast two-sum to normalise.
  * Error bounded relative to |a| + |b|, not to |a + b|: under cancellation the
  * single rounding of alo + blo shows.  An infinite leading sum gives
- * {s, 0.0}; inf + -inf and NaN operands propagate NaN.
+ * {s, 0.0} when an operand is infinite or the whole sum overflows; a finite
+ * sum whose leading sum alone overflowed is formed at half scale.
+ * inf + -inf and NaN operands propagate NaN.
  */
 static inline tamvex tamvex_add(tamvex a, tamvex b)
 {
@@ -212,7 +239,7 @@ static inline tamvex tamvex_add(tamvex a, tamvex b)
     /* An infinite s always leaves e NaN (an inf - inf in the two-sum), and so
      * hi: the infinite sum needs testing only behind one NaN test of hi. */
     if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))
-        return tamvex_from_double(s);
+        return _tamvex_add_top(a, b, s);
     return tamvex_from_hi_lo(hi, lo);
 }
 
@@ -227,14 +254,32 @@ static inline tamvex tamvex_sub(tamvex a, tamvex b)
     double hi = s + t;
     double lo = _tamvex_fast_two_sum_err(s, t, hi);
     if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))   /* as in tamvex_add */
-        return tamvex_from_double(s);
+        return _tamvex_add_top(a, tamvex_neg(b), s);
     return tamvex_from_hi_lo(hi, lo);
+}
+
+static inline tamvex tamvex_mul(tamvex a, tamvex b);
+
+/* tamvex_mul when the product p of the leading parts overflowed.  With an
+ * infinite factor, or where half of it overflows as well, p stands.
+ * Otherwise the whole product may still be finite (the trailing parts can
+ * pull it back below the largest double): a is halved (exact, as both
+ * factors exceed 1 in magnitude), the product formed and doubled, infinite
+ * only where the whole product overflows. */
+TAMVEX_COLD_FN tamvex _tamvex_mul_top(tamvex a, tamvex b, double p)
+{
+    double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
+    if (_tamvex_is_inf(ahi) || _tamvex_is_inf(bhi) || _tamvex_is_inf(ahi * 0.5 * bhi))
+        return tamvex_from_double(p);
+    return _tamvex_twice(tamvex_mul(_tamvex_vec_mul(a, _tamvex_vec_splat(0.5)), b));
 }
 
 /*
  * a * b.  Exact product of the leading parts (Dekker), plus the two cross
  * products; alo * blo is dropped.  Relative error below about 4u^2
- * (u = 2^-53).  An infinite leading product gives {p, 0.0}; 0 * inf and NaN
+ * (u = 2^-53).  An infinite leading product gives {p, 0.0} when a factor is
+ * infinite or the whole product overflows; a finite product whose leading
+ * product alone overflowed is formed at half scale.  0 * inf and NaN
  * operands propagate NaN.
  */
 static inline tamvex tamvex_mul(tamvex a, tamvex b)
@@ -242,7 +287,7 @@ static inline tamvex tamvex_mul(tamvex a, tamvex b)
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double p = ahi * bhi;
     if (TAMVEX_UNLIKELY(_tamvex_is_inf(p)))
-        return tamvex_from_double(p);
+        return _tamvex_mul_top(a, b, p);
     double e = tamvex_exact_mul_err(ahi, bhi, p);
     /* Both cross products in one packed multiplication: a times b with its
      * lanes swapped is {ahi * blo, alo * bhi}. */
@@ -269,8 +314,13 @@ static inline tamvex _tamvex_div_from_q1(double ahi, double alo, double bhi, dou
     return tamvex_from_hi_lo(hi, lo);
 }
 
-/* tamvex_div when bhi is infinite or q1 is not finite: the special values
- * in their order, else (a NaN q1 from finite operands) the main path. */
+/* tamvex_div when bhi is infinite, q1 is not finite or |ahi| >= 2^1023:
+ * the special values in their order.  A finite dividend from 2^1023 on, or
+ * one whose first quotient overflowed, is divided at half scale and the
+ * quotient doubled: q1 * bhi may round past the largest double there (about
+ * |ahi| (1 + 2^-53)), and a quotient may be finite although ahi / bhi is
+ * not.  Halving changes no bit of the steps where they stay finite.  An
+ * overflowing quotient gives {+-inf, 0}; a NaN q1 takes the main path. */
 TAMVEX_COLD_FN tamvex _tamvex_div_special(double ahi, double alo, double bhi, double blo)
 {
     if (bhi == 0.0) {
@@ -284,8 +334,12 @@ TAMVEX_COLD_FN tamvex _tamvex_div_special(double ahi, double alo, double bhi, do
         return tamvex_from_double(signbit(ahi) == signbit(bhi) ? 0.0 : -0.0);
     }
     double q1 = ahi / bhi;
-    if (_tamvex_is_inf(q1))
-        return tamvex_from_double(q1);
+    if (_tamvex_is_inf(q1) || fabs(ahi) >= 0x1p+1023) {
+        double q1h = (ahi * 0.5) / bhi;
+        if (_tamvex_is_inf(q1h))
+            return tamvex_from_double(q1);
+        return _tamvex_twice(_tamvex_div_from_q1(ahi * 0.5, alo * 0.5, bhi, blo, q1h));
+    }
     return _tamvex_div_from_q1(ahi, alo, bhi, blo, q1);
 }
 
@@ -296,7 +350,8 @@ TAMVEX_COLD_FN tamvex _tamvex_div_special(double ahi, double alo, double bhi, do
  * below about 15u^2.
  * Special values (blo is never examined): 0/0 -> NaN; x/±0 -> ±inf with the
  * sign by exclusive-or (NaN/0 -> NaN); finite/±inf -> ±0; inf/inf and
- * NaN/inf -> NaN; an infinite first quotient -> {q1, 0.0}.
+ * NaN/inf -> NaN; an infinite dividend or an overflowing quotient ->
+ * {±inf, 0.0}.
  */
 static inline tamvex tamvex_div(tamvex a, tamvex b)
 {
@@ -304,8 +359,9 @@ static inline tamvex tamvex_div(tamvex a, tamvex b)
     double bhi = _tamvex_hi(b), blo = _tamvex_lo(b);
     double q1 = ahi / bhi;
     /* Every special case has an infinite bhi or a q1 that is not finite (a
-     * zero bhi gives inf or NaN); one test sends them all out of line. */
-    if (TAMVEX_UNLIKELY(_tamvex_is_inf(bhi) | !(fabs(q1) <= DBL_MAX)))
+     * zero bhi gives inf or NaN), and the top binade of dividends is taken
+     * at half scale: one test sends them all out of line. */
+    if (TAMVEX_UNLIKELY(_tamvex_is_inf(bhi) | !(fabs(q1) <= DBL_MAX) | (fabs(ahi) >= 0x1p+1023)))
         return _tamvex_div_special(ahi, alo, bhi, blo);
     return _tamvex_div_from_q1(ahi, alo, bhi, blo, q1);
 }

@@ -109,12 +109,45 @@ static inline int _tamvex_is_odd_integer(double v)
 }
 
 /*
+ * base^exp for a positive base where e^(exp * log(base)) came out infinite.
+ * The logarithm has binary64 accuracy in the top binade and near the
+ * subnormal range, enough to push a result within about 2^-44 of the
+ * largest double over it.  Here it is taken of the base scaled into [1, 2)
+ * (exactly, by 2^-k) plus k ln 2, accurate to about 2^-104 relative; the
+ * result of that stands if it is finite, else the infinity already found.
+ */
+TAMVEX_COLD_FN tamvex _tamvex_pow_top(tamvex base, tamvex exp, tamvex overflowed)
+{
+    double bhi = _tamvex_hi(base);
+    if (!(fabs(bhi) <= DBL_MAX && fabs(_tamvex_hi(exp)) <= DBL_MAX))
+        return overflowed;
+    int k = ilogb(bhi);
+    tamvex scaled = tamvex_from_hi_lo(ldexp(bhi, -k), ldexp(_tamvex_lo(base), -k));
+    tamvex log_base = tamvex_add(tamvex_log(scaled),
+                                 tamvex_mul(tamvex_from_double((double)k), _tamvex_from_raw(_tamvex_ln2_raw)));
+    tamvex r = tamvex_exp(tamvex_mul(exp, log_base));
+    return tamvex_isinf(r) ? overflowed : r;
+}
+
+/* e^(exp * log(base)) for a positive base, mended where it overflows. */
+static inline tamvex _tamvex_pow_positive(tamvex base, tamvex exp)
+{
+    tamvex r = tamvex_exp(tamvex_mul(exp, tamvex_log(base)));
+    if (TAMVEX_UNLIKELY(tamvex_isinf(r)))
+        return _tamvex_pow_top(base, exp, r);
+    return r;
+}
+
+/*
  * base^exp.  Every finite non-special case is e^(exp * log(base)) with the
  * exponential and logarithm above; there is no repeated-multiplication path.
  * An integral exponent (held in its leading part alone) only decides the
  * sign for a negative base and the sign and kind of the result for a zero
  * base.  Accuracy: that of exp at exp * log(base), about 1e-32 relative for
- * moderate results (pow(2, 0.5) agrees with sqrt(2) to about 3e-33).
+ * moderate results (pow(2, 0.5) agrees with sqrt(2) to about 3e-33); a
+ * base in the top binade or near the subnormal range brings the logarithm's
+ * binary64 accuracy there.  A result that overflows is recomputed with a
+ * scaled logarithm and is infinite only where that overflows too.
  * Special values, tested in this order:
  *   exp == 0 (both parts)   -> {1, 0} for every base, NaN included;
  *   base == 0 (both parts)  -> exp < 0: +inf, or -inf for base -0 with an
@@ -147,8 +180,7 @@ static inline tamvex tamvex_pow(tamvex base, tamvex exp)
     if (bhi < 0.0 || (bhi == 0.0 && blo < 0.0)) {
         double rounded_e = round(ehi);
         if (ehi == rounded_e && elo == 0.0) {
-            tamvex abs_base = tamvex_abs(base);
-            tamvex res = tamvex_exp(tamvex_mul(exp, tamvex_log(abs_base)));
+            tamvex res = _tamvex_pow_positive(tamvex_abs(base), exp);
             if (_tamvex_is_odd_integer(rounded_e))
                 res = tamvex_neg(res);
             return res;
@@ -156,7 +188,7 @@ static inline tamvex tamvex_pow(tamvex base, tamvex exp)
         return tamvex_from_double(NAN);
     }
 
-    return tamvex_exp(tamvex_mul(exp, tamvex_log(base)));
+    return _tamvex_pow_positive(base, exp);
 }
 
 #endif /* TAMVEX_EXP_H */

@@ -50,6 +50,8 @@ const Case kCases[] = {
     {"1 - 1", sub, v(1.0), v(1.0), exact(0.0, 0.0)},
     {"overflowing add", add, v(DBL_MAX, 0x1p969), v(DBL_MAX), exact(inf, 0.0)},
     {"overflowing sub", sub, v(-DBL_MAX), v(DBL_MAX), exact(-inf, 0.0)},
+    {"overflowing add, trailing parts pulling back too little", add, v(DBL_MAX, -0x1p+900), v(0x1p+971, -0x1p+917),
+     exact(inf, 0.0)},
     {"inf + 1", add, v(inf), v(1.0), exact(inf, 0.0)},
     {"inf + -inf", add, v(inf), v(-inf), propagated},
     {"inf - inf", sub, v(inf), v(inf), propagated},
@@ -61,6 +63,9 @@ const Case kCases[] = {
     {"-0 * 3", mul, v(-0.0), v(3.0), exact(0.0, 0.0)},
     {"1e-200 squared underflows", mul, v(0x1.87e92154ef7acp-665), v(0x1.87e92154ef7acp-665), exact(0.0, 0.0)},
     {"1e308 * 10", mul, v(0x1.1ccf385ebc8a0p+1023), v(10.0), exact(inf, 0.0)},
+    {"overflowing mul, trailing parts pulling back too little", mul, v(0x1.fffffffffffffp+1023), v(0x1.0000000000001p+0, -0x1p-60),
+     exact(inf, 0.0)},
+    {"max * max", mul, v(-0x1.fffffffffffffp+1023), v(0x1.fffffffffffffp+1023), exact(-inf, 0.0)},
     {"-inf * 2", mul, v(-inf), v(2.0), exact(-inf, 0.0)},
     {"0 * inf", mul, v(0.0), v(inf), propagated},
     {"NaN * 2", mul, v(NAN), v(2.0), propagated},
@@ -82,6 +87,8 @@ const Case kCases[] = {
     {"inf / 2", div, v(inf), v(2.0), exact(inf, 0.0)},
     {"-inf / 2", div, v(-inf), v(2.0), exact(-inf, 0.0)},
     {"1e300 / 1e-10 overflows", div, v(0x1.7e43c8800759cp+996), v(0x1.b7cdfd9d7bdbbp-34), exact(inf, 0.0)},
+    {"max / (1 - 2^-53) overflows", div, v(-0x1.fffffffffffffp+1023), v(0x1.fffffffffffffp-1), exact(-inf, 0.0)},
+    {"max / 0.5 overflows", div, v(0x1.fffffffffffffp+1023), v(0.5), exact(inf, 0.0)},
     {"1 / NaN", div, v(1.0), v(NAN), propagated},
     {"NaN / 2", div, v(NAN), v(2.0), propagated},
     // Square root and its special-value table.
@@ -319,8 +326,9 @@ TEST(CoreArithmetic, RelativeErrorWithinPublishedBounds)
 }
 
 // Results near the largest double whose leading product q1*b, a*b or z*z
-// (in the square root) lands within 2^-26 of it: finite, of the right sign,
-// and as accurate as anywhere else.  Against MPFR.
+// (in the square root) lands within 2^-26 of it, or whose leading sum,
+// product or quotient alone overflows: finite, of the right sign, and as
+// accurate as anywhere else.  Against MPFR.
 TEST(CoreArithmetic, AccurateNearTheTopOfTheRange)
 {
     const struct { tamvex (*op)(tamvex, tamvex); tamvex a, b; double limit_u2; } cases[] = {
@@ -340,6 +348,17 @@ TEST(CoreArithmetic, AccurateNearTheTopOfTheRange)
         {sqrt1, v(0x1.fffffffffffffp+1023, -0x1p+969), v(0), 10.0},
         {sqrt1, v(0x1.ffffffffffffep+1023, 0x1.8p+968), v(0), 10.0},
         {sqrt1, v(0x1p+1022, -0x1p-200), v(0), 10.0},
+        // The leading sum, product or first quotient overflows (or q1 * bhi
+        // does), the whole result does not.
+        {add, v(0x1.ffffffffffffep+1023, -0x1.fffffffffffffp+969), v(0x1.8p+971, -0x1p+917), 1.0},
+        {add, v(-0x1.fffffffffffep+1023, 0x1.fffffffffffffp+969), v(-0x1.f8p+975, 0x1p+917), 1.0},
+        {sub, v(0x1.ffffffp+1023, -0x1.fffffffffffffp+969), v(-0x1.fffffffp+998, 0x1p+917), 1.0},
+        {mul, v(0x1.ffffffffffffep+1023), v(0x1.0000000000001p+0, -0x1.ffffffffffffep-54), 4.0},
+        {mul, v(-0x1.0000000000001p+0, 0x1.ffffffffffff9p-55), v(0x1.ffffffffffffep+1023, -0x1.fffffffffffffp+969), 4.0},
+        {div, v(0x1.fffffffffffffp+1023), v(0x1.ffffffffffffep+1023), 15.0},
+        {div, v(-0x1.fffffffffffffp+1023, -0x1p+941), v(0x1.fffffffffffep+1023, 0x1.fffffffffffffp+969), 15.0},
+        {div, v(0x1.ffffffffffffep+1023, -0x1.fffffffffffffp+969), v(0x1.0000000000001p+0, 0x1.ffffffffffffep-54), 15.0},
+        {div, v(0x1.fffffffffffffp+1023, -0x1p+969), v(0x1.fffffffffffffp-1, 0x1.fffffffffffffp-55), 15.0},
     };
     for (const auto &c : cases) {
         mp exact(400), b(400);
@@ -349,9 +368,17 @@ TEST(CoreArithmetic, AccurateNearTheTopOfTheRange)
             mpfr_div(exact, exact, b, MPFR_RNDN);
         else if (c.op == mul)
             mpfr_mul(exact, exact, b, MPFR_RNDN);
+        else if (c.op == add)
+            mpfr_add(exact, exact, b, MPFR_RNDN);
+        else if (c.op == sub)
+            mpfr_sub(exact, exact, b, MPFR_RNDN);
         else
             mpfr_sqrt(exact, exact, MPFR_RNDN);
         tamvex r = c.op(c.a, c.b);
+        mp top;
+        mpfr_set_d(top, DBL_MAX, MPFR_RNDN);
+        mpfr_add_d(top, top, 0x1p+970, MPFR_RNDN);
+        ASSERT_LT(mpfr_cmpabs(exact, top), 0) << "not a representable case: " << hex(c.a) << ", " << hex(c.b);
         EXPECT_TRUE(std::isfinite(oracle::hi(r)) && std::isfinite(oracle::lo(r))) << hex(c.a) << ", " << hex(c.b) << " -> " << hex(r);
         EXPECT_LE(oracle::rel_err_u2(r, exact), c.limit_u2) << hex(c.a) << ", " << hex(c.b) << " -> " << hex(r);
     }

@@ -280,6 +280,56 @@ TEST(Pow, AgreesWithMpfr)
     }
 }
 
+TEST(Pow, FiniteUpToItsOwnOverflow)
+{
+    // Bases in the top binade or subnormal, where the logarithm has binary64
+    // accuracy, and results within 2^-20 of the largest double: finite and
+    // accurate where MPFR's value is representable, infinite where it
+    // overflows, and equal to e^(exp * log(base)) wherever that is finite.
+    const struct { double bh, bl, eh, el; } cases[] = {
+        {0x1p+1023, 0.0, 0x1.0040100401004p+0, 0x1.47a7aec2547d3p-61},
+        {0x1p+1023, 0.0, 0x1.0040100401004p+0, 0x1.a413e7652b3edp-61},
+        {0x1p+1023, 0x1.fffffffffffffp+969, 0x1.0040100401004p+0, 0x1.d648aa923edc8p-62},
+        {-0x1p+1023, 0.0, 1.0, 0.0},                      // an odd integral exponent
+        {0x1.fffffffffffffp+1023, 0.0, 1.0, 0.0},
+        {0x1.fffffffffffffp+1023, -0x1p+969, 1.0, 0.0},
+        {0x1p-1074, 0.0, -0x1.e8170a3bbd0a1p-1, 0.0},        // 2^-1074 to about -0.9534
+        {0x1p-1074, 0.0, -0x1.e8170a3bbd0a2p-1, 0.0},
+        {0x1.8p+1, 0.0, 0x1.9d3e4e7eac8dbp+9, 0.0},          // 3 to about 826.5
+        {0x1p+1023, 0.0, 0x1.0040100401005p+0, 0.0},        // overflows
+        {2.0, 0.0, 1024.0, 0.0},                            // overflows
+        {0x1.fffffffffffffp+1023, 0.0, 0x1.0000000000001p+0, 0.0},   // overflows
+    };
+    mp top;
+    mpfr_set_d(top, DBL_MAX, MPFR_RNDN);
+    mpfr_add_d(top, top, 0x1p+970, MPFR_RNDN);
+    int mended = 0;
+    for (const auto &c : cases) {
+        tamvex b = dd(c.bh, c.bl), e = dd(c.eh, c.el);
+        tamvex got = tamvex_pow(b, e);
+        tamvex written = tamvex_exp(tamvex_mul(e, tamvex_log(tamvex_abs(b))));
+        mp bm, em, exact(300);
+        oracle::set(bm, b);
+        oracle::set(em, e);
+        mpfr_pow(exact, bm, em, MPFR_RNDN);
+        if (mpfr_cmpabs(exact, top) >= 0) {
+            EXPECT_TRUE(std::isinf(oracle::hi(got))) << hex(b) << " ^ " << hex(e) << " -> " << hex(got);
+            continue;
+        }
+        EXPECT_TRUE(std::isfinite(oracle::hi(got)) && std::isfinite(oracle::lo(got))) << hex(b) << " ^ " << hex(e) << " -> " << hex(got);
+        if (!std::isinf(oracle::hi(written))) {
+            // Kept as written, with the logarithm's binary64 accuracy there
+            // (about 709 * 2^-53 relative).
+            EXPECT_TRUE(oracle::same_bits(tamvex_abs(got), written)) << hex(b) << " ^ " << hex(e) << " -> " << hex(got);
+            EXPECT_LT(oracle::rel_err_u2(got, exact) * 0x1p-106, 1e-13) << hex(b) << " ^ " << hex(e) << " -> " << hex(got);
+        } else {
+            mended++;
+            EXPECT_LT(oracle::rel_err_u2(got, exact) * 0x1p-106, 1e-28) << hex(b) << " ^ " << hex(e) << " -> " << hex(got);
+        }
+    }
+    EXPECT_GE(mended, 3);
+}
+
 // ---- hyperbolic functions -------------------------------------------------
 
 TEST(Hyperbolic, SpecialValues)
