@@ -344,6 +344,11 @@ double part_err_u2(tamvex got, mpfr_srcptr t)
     return mpfr_get_d(d, MPFR_RNDU);
 }
 
+const struct {
+    Op id;
+    const char *name;
+} kOps[] = {{Op::add, "+"}, {Op::sub, "-"}, {Op::mul, "*"}, {Op::div, "/"}, {Op::abs, "abs"}, {Op::abs_sqr, "abs_sqr"}};
+
 // a op b (b unused by abs and abs_sqr) from the library and from MPC, both
 // parts judged with the error the operation allows: 2^-100 of |a| + |b|
 // for sums and differences, of |a| |b| for products, of |a|^2 for the
@@ -388,6 +393,23 @@ double part_err_u2(tamvex got, mpfr_srcptr t)
     return ::testing::AssertionFailure() << hex(a) << " op " << hex(b) << " -> " << hex(got) << ": "
                                          << (re ? "" : "real part " + std::string(re.message()) + "; ")
                                          << (im ? "" : "imaginary part " + std::string(im.message()));
+}
+
+// Random operands whose four parts are edge values, for every operation
+// (divisors nonzero: a zero divisor is outside the domain).
+TEST(ComplexEdges, OperationsOnEdgeValues)
+{
+    std::mt19937_64 rng(3);
+    const std::vector<tvx::float128> edges = edge_values(rng);
+    auto pick = [&]() { return edges[rng() % edges.size()].data; };
+    for (int i = 0; i < 20000; i++) {
+        const tamvex_complex a = cx(pick(), pick()), b = cx(pick(), pick());
+        for (const auto &op : kOps) {
+            if (op.id == Op::div && oracle::hi(b.real) == 0.0 && oracle::hi(b.imag) == 0.0)
+                continue;
+            ASSERT_TRUE(check_op(op.id, a, b)) << op.name;
+        }
+    }
 }
 
 // A double-double within 2^-106 of the MPFR value x (finite in binary64).
@@ -492,6 +514,54 @@ TEST(ComplexEdges, ProductsNearOverflowSweep)
         const tamvex bi = (rng() & 1) ? to_tamvex(x) : tamvex_neg(to_tamvex(x));
         ASSERT_TRUE(check_op(Op::mul, cx(ar, ai), cx(br, bi)));
         ASSERT_TRUE(check_op(Op::mul, cx(ar, ai), cx(bi, br)));
+    }
+}
+
+// Sums of two large parts, quotients of a large dividend, moduli and
+// squared moduli, built to land near the overflow threshold (within 2^-20
+// of it and far closer, on both sides); every operand finite with random
+// trailing parts.
+TEST(ComplexEdges, SumsQuotientsAndModuliNearOverflow)
+{
+    std::mt19937_64 rng(8);
+    mp target(kPrec), x(kPrec), y(kPrec);
+    for (int i = 0; i < 4000; i++) {
+        // Sums: a part near the threshold split in two large terms.
+        near_overflow(rng, target);
+        mpfr_mul_d(x, target, 0.2 + 0.6 * double(rng() >> 11) * 0x1p-53, MPFR_RNDN);
+        mpfr_sub(y, target, x, MPFR_RNDN);
+        if (mpfr_cmp_d(x, DBL_MAX) > 0 || mpfr_cmp_d(y, DBL_MAX) > 0) {   // halves are finite
+            mpfr_div_2ui(x, target, 1, MPFR_RNDN);
+            mpfr_sub(y, target, x, MPFR_RNDN);
+        }
+        const tamvex_complex a = cx(to_tamvex(x), oracle::random_tamvex(rng, 1000, 1023));
+        const tamvex_complex b = cx(to_tamvex(y), oracle::random_tamvex(rng, 1000, 1023));
+        ASSERT_TRUE(check_op(Op::add, a, b));
+        ASSERT_TRUE(check_op(Op::sub, a, cx(tamvex_neg(b.real), b.imag)));
+
+        // Quotients: a divisor of modulus |q| / target.
+        const tamvex_complex q = cx(oracle::random_tamvex(rng, 1000, 1023), oracle::random_tamvex(rng, 1000, 1023));
+        near_overflow(rng, target);
+        mpcx eq;
+        oracle::set(eq, q);
+        mpc_abs(x, eq, MPFR_RNDN);
+        mpfr_div(x, x, target, MPFR_RNDN);
+        const double angle = double(rng() >> 11) * 0x1p-53 * 6.283185307179586;
+        mpfr_mul_d(y, x, std::sin(angle), MPFR_RNDN);
+        mpfr_mul_d(x, x, std::cos(angle), MPFR_RNDN);
+        ASSERT_TRUE(check_op(Op::div, q, cx(to_tamvex(x), to_tamvex(y))));
+
+        // Moduli near the threshold (parts finite), squared moduli near it.
+        near_overflow(rng, target);
+        mpfr_mul_d(x, target, std::cos(angle), MPFR_RNDN);
+        mpfr_mul_d(y, target, std::sin(angle), MPFR_RNDN);
+        if (std::isfinite(mpfr_get_d(x, MPFR_RNDN)) && std::isfinite(mpfr_get_d(y, MPFR_RNDN))) {
+            ASSERT_TRUE(check_op(Op::abs, cx(to_tamvex(x), to_tamvex(y)), cx(v(0.0), v(0.0))));
+        }
+        mpfr_sqrt(target, target, MPFR_RNDN);
+        mpfr_mul_d(x, target, std::cos(angle), MPFR_RNDN);
+        mpfr_mul_d(y, target, std::sin(angle), MPFR_RNDN);
+        ASSERT_TRUE(check_op(Op::abs_sqr, cx(to_tamvex(x), to_tamvex(y)), cx(v(0.0), v(0.0))));
     }
 }
 
