@@ -139,6 +139,25 @@ static inline tamvex_complex _tamvex_complex_mul_plain(tamvex_complex a, tamvex_
     return res;
 }
 
+/* The parts of the textbook product res = a * b that are not finite, for
+ * finite operands, taken from the product of a and b scaled by powers of
+ * two that bring their larger parts into [0.5, 1), where nothing overflows,
+ * scaled back (see tamvex_complex_mul); kept out of line. */
+TAMVEX_COLD_FN tamvex_complex _tamvex_complex_mul_rescaled(tamvex_complex a, tamvex_complex b, tamvex_complex res)
+{
+    if (!_tamvex_complex_finite(a) || !_tamvex_complex_finite(b))
+        return res;
+    int ka = _tamvex_complex_exponent(a);
+    int kb = _tamvex_complex_exponent(b);
+    tamvex_complex s = _tamvex_complex_mul_plain(_tamvex_complex_ldexp(a, -ka), _tamvex_complex_ldexp(b, -kb));
+    s = _tamvex_complex_ldexp(s, ka + kb);
+    if (!(fabs(_tamvex_hi(res.real)) <= DBL_MAX))
+        res.real = s.real;
+    if (!(fabs(_tamvex_hi(res.imag)) <= DBL_MAX))
+        res.imag = s.imag;
+    return res;
+}
+
 /*
  * a * b.  The textbook product (_tamvex_complex_mul_plain), bit for bit, in
  * every part that it gives finite, and for operands that are not finite.
@@ -155,16 +174,10 @@ static inline tamvex_complex _tamvex_complex_mul_plain(tamvex_complex a, tamvex_
 static inline tamvex_complex tamvex_complex_mul(tamvex_complex a, tamvex_complex b)
 {
     tamvex_complex res = _tamvex_complex_mul_plain(a, b);
-    if (TAMVEX_UNLIKELY(!_tamvex_complex_finite(res)) && _tamvex_complex_finite(a) && _tamvex_complex_finite(b)) {
-        int ka = _tamvex_complex_exponent(a);
-        int kb = _tamvex_complex_exponent(b);
-        tamvex_complex s = _tamvex_complex_mul_plain(_tamvex_complex_ldexp(a, -ka), _tamvex_complex_ldexp(b, -kb));
-        s = _tamvex_complex_ldexp(s, ka + kb);
-        if (!(fabs(_tamvex_hi(res.real)) <= DBL_MAX))
-            res.real = s.real;
-        if (!(fabs(_tamvex_hi(res.imag)) <= DBL_MAX))
-            res.imag = s.imag;
-    }
+    /* One test for both parts: the sum of magnitudes is finite when both
+     * are (save near 2 DBL_MAX, where the rescue keeps both parts). */
+    if (TAMVEX_UNLIKELY(!(fabs(_tamvex_hi(res.real)) + fabs(_tamvex_hi(res.imag)) <= DBL_MAX)))
+        return _tamvex_complex_mul_rescaled(a, b, res);
     return res;
 }
 
