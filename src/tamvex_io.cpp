@@ -361,7 +361,7 @@ static void _tamvex_io_fixed(char *buf, size_t buf_size, char *text, char *w, ta
 
 /*
  * The exponent layout of a non-negative x with leading part hi_abs: x is
- * scaled by 10^-exp, exp = floor(log10(hi_abs)), with the binary64 table
+ * scaled by 10^-exp, exp = _tamvex_io_exp10(hi_abs), with the binary64 table
  * powers (only 10^0 .. 10^22 are exact; beyond 10^+-250 in two steps, so that
  * no factor leaves the binary64 range), the exponent is corrected once by a
  * factor of ten, and the text is the leading digit ("%.0f" of its floor), a
@@ -386,8 +386,10 @@ static void _tamvex_io_exponent(char *buf, size_t buf_size, char *text, char *w,
     else
         scaled_x = tamvex_mul(x, _tamvex_pow10_int(shift_exp));
 
-    /* A trailing part that is not small against hi (a non-normalised pair)
-     * can move the scaled value out of [1, 10): one correction. */
+    /* The rounding of the binary64 power, a leading part just below 10^exp
+     * whose rounded log10 reaches exp, or a trailing part that is not small
+     * against hi (a non-normalised pair) can leave the scaled value outside
+     * [1, 10): one correction by ten. */
     _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
     if (fabs(s_hi) >= 10.0) {
         scaled_x = tamvex_div(scaled_x, ten);
@@ -523,7 +525,7 @@ TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, 
     const char *digits = _tamvex_io_overflow_digits;
     tamvex n = tamvex_from_hi_lo(0.0, 0.0);
     long long place = 0;   /* decimal exponent of the first significant digit, plus 1 */
-    int seen = 0, collected = 0, cmp = 0, i = 0, e;
+    int seen = 0, collected = 0, cmp = 0, i = 0, point = 0, e;
     const char *p;
     double hi, lo;
 
@@ -538,8 +540,12 @@ TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, 
             place--;
     /* Walk the significant digits: gather the first 40 into n and compare
      * them all with the threshold's digits. */
-    for (p = s; (*p >= '0' && *p <= '9') || *p == '.'; p++) {
-        if (*p == '.' || (collected == 0 && i == 0 && *p == '0'))
+    for (p = s; (*p >= '0' && *p <= '9') || (*p == '.' && !point); p++) {
+        if (*p == '.') {
+            point = 1;
+            continue;
+        }
+        if (collected == 0 && *p == '0')
             continue;
         if (collected < 40) {
             n = _tamvex_io_times_ten_plus(n, *p - '0');
