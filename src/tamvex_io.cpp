@@ -158,14 +158,15 @@ static inline int _tamvex_io_digit_step_normalised(double *h, double *l, char *o
 /*
  * The exact tail of the digit loop.  Let the state be normalised
  * (h = fl(h + l)), with value V = h + l in [0, 1) a multiple of 2^-101.
- * Then a step of the loop is exact: l*10 needs at most 101 - 52 + 4 bits,
- * the sum of the product error of 10h and l*10 is a multiple of 2^-101 below
- * 2^-48 (since 10h < 16), so it is rounded nowhere, the product is exactly
- * 10V, the digit is floor(10V) and the new state is the normalised
- * 10V - digit, again a multiple of 2^-101 in [0, 1).  From such a state on,
- * the loop writes the exact decimal digits of V.  They are computed here
- * with V * 2^101 as an integer below 2^101, eight digits per product with
- * 10^8 (below 2^128).
+ * Then a step of the loop rounds nowhere: every quantity in it is a multiple
+ * of 2^-101; |l| <= ulp(h)/2 <= 2^-54, so l*10 is below 2^-50.6 and has at
+ * most 51 bits; the product error of 10h is below ulp(p)/2 <= 2^-50 (p < 10),
+ * so its sum with l*10 is below 2^-49 and has at most 52 bits.  The product
+ * is then exactly 10V, the digit is floor(10V) and the new state is the
+ * normalised 10V - digit, again a multiple of 2^-101 in [0, 1).  From such a
+ * state on, the loop writes the exact decimal digits of V.  They are computed
+ * here with V * 2^101 as an integer below 2^101, eight digits per product
+ * with 10^8 (below 2^128).
  */
 
 /* The exponent of the lowest set bit of a finite x; INT_MAX for zero,
