@@ -9,6 +9,7 @@
 
 #include "tamvex.h"
 #include "tamvex_consts.h"
+#include "tamvex_seed.h"
 #include "tamvex_utils.h"
 
 /*
@@ -65,9 +66,11 @@ static inline tamvex tamvex_exp(tamvex x)
 }
 
 /*
- * Natural logarithm.  A binary64 first guess y = log(hi) from the C library,
- * then one Newton step on e^y = x written as y + 2(x - e^y)/(x + e^y), which
- * squares the relative error of the guess; no loop, no convergence test.
+ * Natural logarithm.  A binary64 first guess y = log(hi), correctly rounded
+ * by the library's own _tamvex_log_seed (tamvex_seed.h, so the same on every
+ * machine), then one Newton step on e^y = x written as
+ * y + 2(x - e^y)/(x + e^y), which squares the relative error of the guess;
+ * no loop, no convergence test.
  * Accuracy: about 2e-32 relative away from x = 1; near 1 the error of e^y
  * makes it about 3e-32 absolute instead (so relative error grows as log x
  * approaches 0).  Near the top
@@ -88,7 +91,7 @@ static inline tamvex tamvex_log(tamvex x)
     if (isinf(hi))
         return tamvex_from_double(INFINITY);
 
-    tamvex y = tamvex_from_double(log(hi));
+    tamvex y = tamvex_from_double(_tamvex_log_seed(hi));
     tamvex ey = tamvex_exp(y);
     tamvex num = tamvex_sub(x, ey);
     tamvex den = tamvex_add(x, ey);

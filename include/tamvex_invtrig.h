@@ -9,18 +9,21 @@
 
 #include "tamvex.h"
 #include "tamvex_consts.h"
+#include "tamvex_seed.h"
 #include "tamvex_trig.h"
 #include "tamvex_utils.h"
 
 /*
  * Inverse tangent for |x| <= 1 (no range test).  Seed y = atan(hi) in
- * binary64, then one Newton step on tan y = x written without a division:
+ * binary64, correctly rounded by the library's own _tamvex_atan_seed
+ * (tamvex_seed.h, so the same on every machine), then one Newton step on
+ * tan y = x written without a division:
  * y + cos y (x cos y - sin y), which is y - (tan y - x) cos^2 y.  The seed's
  * error of about 1e-16 becomes about 1e-32.
  */
 static inline tamvex _tamvex_atan_near_zero(tamvex x)
 {
-    tamvex y = tamvex_from_double(atan(_tamvex_hi(x)));
+    tamvex y = tamvex_from_double(_tamvex_atan_seed(_tamvex_hi(x)));
     tamvex sy, cy;
     tamvex_sincos(y, &sy, &cy);
     tamvex term = tamvex_sub(tamvex_mul(x, cy), sy);

@@ -5,7 +5,7 @@
  * floor, ceiling, truncation, rounding and remainder; then the circular
  * functions and their inverses.  Every function is built from the core
  * operations of tamvex.h, the tables of tamvex_consts.h and a few binary64
- * routines of the C library (round, ldexp, log, ...), in a fixed order of
+ * routines of the C library (round, ldexp, ...), in a fixed order of
  * separately rounded steps, so results are reproducible bit for bit.
  * No function reports errors: invalid arguments give NaN, overflow gives an
  * infinity.

@@ -52,5 +52,29 @@ int main()
         put("atan2", tamvex_atan2(a, b));
         put("fmod", tamvex_fmod(a, b));
     }
+    // Arguments at which the C library's log and atan variants (glibc picks
+    // one by CPU: with and without FMA) gave different binary64 results, and
+    // so today's tamvex_log and tamvex_atan differed between machines before
+    // the library computed these first guesses itself.
+    const double log_args[] = {
+        0x1.be5e5b44d4a44p-20, 0x1.4e0c013e1e0e4p-3, 0x1.10d4b65ec1d72p-2, 0x1.cdd91989e9c5ap-2,
+        0x1.1ca792daed2b7p-1, 0x1.53aeab92bfe10p-1, 0x1.88c5951512d01p-1, 0x1.9d9c652a292adp-1,
+        0x1.afa43ed7d0293p-1, 0x1.be03d3749be09p-1, 0x1.c7c692e52afbap-1, 0x1.cf54cd9088b93p-1,
+        0x1.d809af24f7e0bp-1, 0x1.e29e1d6502913p-1, 0x1.ebec9b0b68da7p-1, 0x1.18326bd805dacp+0,
+        0x1.26b3093f80464p+0, 0x1.42461974d3b78p+0, 0x1.61b69b09d2ceep+0, 0x1.7dd619c8998fcp+0,
+        0x1.c1e363f2eb4d1p+0, 0x1.408b751893fb6p+1, 0x1.a7c207c1de627p+2, 0x1.5b2c9c86e4c96p+17,
+    };
+    const double atan_args[] = {
+        -0x1.fca8b73095da2p-1, -0x1.a09d4c8c4ba75p-2, -0x1.f64b44523caf6p-3, -0x1.a13ccd6d25642p-3,
+        -0x1.4c0ef29b57293p-3, -0x1.fa048938a2bf8p-4, -0x1.d670ded7ea00ap-4, -0x1.a90f11d2a2165p-4,
+        -0x1.82d15e81d7a0dp-4, -0x1.5638e67e211a2p-4, -0x1.2a3e21f15077ep-4, -0x1.e0013188c71fbp-5,
+        0x1.c276058f17cecp-5, 0x1.24c6a4bcfa3ddp-4, 0x1.4fb6ff78efed7p-4, 0x1.7805915983674p-4,
+        0x1.a5d6128e5d860p-4, 0x1.d07cc6372dc14p-4, 0x1.f8d1a261d5b13p-4, 0x1.4f1fa0dcc4c14p-3,
+        0x1.aaf82a1bf0bc4p-3, 0x1.fe649e2105011p-3, 0x1.b28ae3f1b18b0p-2, 0x1.fd6f1fb2a88c2p-1,
+    };
+    for (double x : log_args)
+        put("log", tamvex_log(tamvex_from_double(x)));
+    for (double x : atan_args)
+        put("atan", tamvex_atan(tamvex_from_double(x)));
     return 0;
 }
