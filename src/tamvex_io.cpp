@@ -103,7 +103,7 @@ static inline void _tamvex_io_digit_step(double *h, double *l, char *out)
         double p = *h * 10.0;
         double e = (2.0 * *h - (p - 8.0 * *h)) + *l * 10.0;
         double f_hi = p + e;
-        double f_lo = e - (f_hi - p);
+        double f_lo = _tamvex_fast_two_sum_err(p, e, f_hi);
         if (f_hi >= 0.0 && f_hi < 10.0) {
             int d = (int)f_hi;
             if ((double)d == f_hi && f_lo < 0.0)
@@ -148,7 +148,7 @@ static inline int _tamvex_io_digit_step_normalised(double *h, double *l, char *o
     s = q + e;
     if (!(s >= 0.0 && s < 1.0))
         return 0;
-    *l = e - (s - q);
+    *l = _tamvex_fast_two_sum_err(q, e, s);
     *h = s;
     *out = (char)('0' + d);
     return 1;
@@ -598,10 +598,10 @@ static inline tamvex _tamvex_io_add_term(tamvex r, tamvex t)
     double r_hi = _tamvex_hi(r), t_hi = _tamvex_hi(t);
     if (r_hi >= t_hi && r_hi <= DBL_MAX) {
         double s = _tamvex_hi(sums);
-        double e = t_hi - (s - r_hi);
+        double e = _tamvex_fast_two_sum_err(r_hi, t_hi, s);
         double u = e + _tamvex_lo(sums);
         double hi = s + u;
-        return tamvex_from_hi_lo(hi, u - (hi - s));
+        return tamvex_from_hi_lo(hi, _tamvex_fast_two_sum_err(s, u, hi));
     }
     return tamvex_add(r, t);
 }

@@ -15,6 +15,8 @@ Usage:
 import math
 import sys
 
+import tablegen
+
 ROWS = 309
 HEAD = """\
 /*
@@ -84,23 +86,5 @@ def header():
     return "\n".join(out) + "\n"
 
 
-def main(argv):
-    if len(argv) == 1:
-        sys.stdout.write(header())
-        return 0
-    if len(argv) == 3 and argv[1] in ("--write", "--check"):
-        if argv[1] == "--write":
-            with open(argv[2], "w") as f:
-                f.write(header())
-            return 0
-        with open(argv[2]) as f:
-            if f.read() != header():
-                sys.stderr.write("%s: differs from the generated header\n" % argv[2])
-                return 1
-        return 0
-    sys.stderr.write(__doc__)
-    return 2
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(tablegen.run_header(sys.argv, __doc__, header()))

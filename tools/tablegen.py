@@ -1,10 +1,14 @@
-"""Command line shared by the table generators.
+"""Command lines shared by the table generators.
 
-A generator computes the rows of one C table as lines of text.  Run without
-arguments it prints the whole table; with `--check F` it exits 1 unless the
-header F holds exactly that table: the declaration, every row in order and
-the closing brace, with no row missing, added or changed (the build runs this
-as a test).
+run: a generator computes the rows of one C table, kept in a header beside
+hand-written code, as lines of text.  Run without arguments it prints the
+whole table; with `--check F` it exits 1 unless the header F holds exactly
+that table: the declaration, every row in order and the closing brace, with
+no row missing, added or changed (the build runs this as a test).
+
+run_header: a generator writes a whole header.  Without arguments it prints
+it, `--write F` writes it to F, and `--check F` exits 1 unless F is exactly
+that text.
 """
 import sys
 
@@ -49,3 +53,22 @@ def run(argv, doc, declaration, lines):
         return 2
     print(want)
     return 0
+
+
+def run_header(argv, doc, text):
+    """Print the generated header text, write it (--write F) or check it."""
+    if len(argv) == 1:
+        sys.stdout.write(text)
+        return 0
+    if len(argv) == 3 and argv[1] in ("--write", "--check"):
+        if argv[1] == "--write":
+            with open(argv[2], "w", encoding="utf-8") as f:
+                f.write(text)
+            return 0
+        with open(argv[2], encoding="utf-8") as f:
+            if f.read() != text:
+                sys.stderr.write("%s: differs from the generated header\n" % argv[2])
+                return 1
+        return 0
+    sys.stderr.write(doc)
+    return 2
