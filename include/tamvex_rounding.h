@@ -316,11 +316,13 @@ TAMVEX_COLD_FN tamvex _tamvex_fmod_exact(tamvex a, tamvex b, tamvex written)
  * Written steps: one double-double quotient, truncation, product and
  * difference.  Their result r is kept when the integral quotient t is 0 (r
  * is then a itself), or when |t| < 2^53 and r lies inside the remainder's
- * range by a margin: s*r > eps and |b| - s*r > eps on leading parts, with s
- * the sign of a and eps = 2^-100 |a|.  With |t| < 2^53 the product t*b and
- * the difference round only in their trailing parts, by less than
- * 2^-103 |a| in all, so a t off by one would put r outside that range: an
- * accepted r is the remainder to within 2^-103 |a| (at most 2^-50 |b|).
+ * range by a margin: s rhi > eps and g > eps, with s the sign of a,
+ * eps = 2^-100 |a| and g = (|b|hi - s rhi) + (|b|lo - s rlo), which is
+ * |b| - s r to within 2^-104 |b| (the first difference is exact wherever g
+ * is small, by Sterbenz's lemma).  With |t| < 2^53 the product t*b and the
+ * difference round only in their trailing parts, by less than 2^-103 |a| in
+ * all, so a t off by one would put r outside that range: an accepted r is
+ * the remainder to within 2^-103 |a| (at most 2^-50 |b|).
  * Everywhere else (a quotient of 2^53 or more, or infinite, or a remainder
  * within the margin of 0 or |b|) the remainder is computed exactly by long
  * division on the integers that the parts make, out of line (a microsecond
@@ -334,12 +336,13 @@ static inline tamvex tamvex_fmod(tamvex a, tamvex b)
     tamvex t = tamvex_trunc(quotient);
     tamvex r = tamvex_sub(a, tamvex_mul(t, b));
     double thi = _tamvex_hi(t), ahi = _tamvex_hi(a);
-    if (thi == 0.0)
-        return r;
-    tamvex sr = ahi < 0.0 ? tamvex_neg(r) : r;
-    tamvex gap = tamvex_sub(_tamvex_hi(b) < 0.0 ? tamvex_neg(b) : b, sr);
+    double s = copysign(1.0, ahi), bs = copysign(1.0, _tamvex_hi(b));
+    double srhi = s * _tamvex_hi(r);
+    double g = (bs * _tamvex_hi(b) - srhi) + (bs * _tamvex_lo(b) - s * _tamvex_lo(r));
     double eps = 0x1p-100 * fabs(ahi);
-    if (TAMVEX_UNLIKELY(!(fabs(thi) < 0x1p+53 && _tamvex_hi(sr) > eps && _tamvex_hi(gap) > eps)))
+    /* One branch (| and & rather than || and &&): t == 0 is common and
+     * would be hard to predict on its own. */
+    if (TAMVEX_UNLIKELY(!((thi == 0.0) | ((fabs(thi) < 0x1p+53) & (srhi > eps) & (g > eps)))))
         return _tamvex_fmod_exact(a, b, r);
     return r;
 }

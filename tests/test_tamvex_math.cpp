@@ -672,7 +672,8 @@ TEST(Fmod, WrittenStepsKeptWhereTheyHoldExactElsewhere)
 {
     // The written steps are kept when the integral quotient t is 0, or when
     // |t| < 2^53 and their remainder lies inside (0, |b|) (in the sign of a)
-    // by more than 2^-100 |a|; then they are within 2^-103 |a|.  Everywhere
+    // by more than 2^-100 |a| (the distance to |b| taken from the parts);
+    // then they are within 2^-103 |a|.  Everywhere
     // else the remainder is exact to the rounding of a double-double.  Every
     // result is finite, has the sign of a (or is zero) and is no larger than
     // |b|.  Operands at every scale, with trailing parts of every size, and
@@ -705,9 +706,10 @@ TEST(Fmod, WrittenStepsKeptWhereTheyHoldExactElsewhere)
         double t = oracle::hi(tamvex_trunc(tamvex_div(a, b)));
         double sign = oracle::hi(a) < 0 ? -1.0 : 1.0;
         double eps = 0x1p-100 * std::fabs(oracle::hi(a));
-        tamvex sr = tamvex_mul(written, tamvex_from_double(sign));
-        tamvex gap = tamvex_sub(tamvex_abs(b), sr);
-        bool kept = t == 0.0 || (std::fabs(t) < 0x1p+53 && oracle::hi(sr) > eps && oracle::hi(gap) > eps);
+        double bs = oracle::hi(b) < 0 ? -1.0 : 1.0;
+        double srhi = sign * oracle::hi(written);
+        double gap = (bs * oracle::hi(b) - srhi) + (bs * oracle::lo(b) - sign * oracle::lo(written));
+        bool kept = t == 0.0 || (std::fabs(t) < 0x1p+53 && srhi > eps && gap > eps);
         mp am, bm, exact(2300), g;
         oracle::set(am, a);
         oracle::set(bm, b);
