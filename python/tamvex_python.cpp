@@ -10,8 +10,8 @@
 // argument conversions; an argument that matches no overload gives
 // pybind11's TypeError, and an operator whose right operand does not match
 // returns NotImplemented.  The module body runs in this order: doc string,
-// Float128, Complex128, the functions, the conversion from Python complex,
-// the constants.
+// Float128, Complex128, the functions (from the table of
+// module_functions.hpp), the conversion from Python complex, the constants.
 #include <string>
 
 #include <pybind11/operators.h>
@@ -19,6 +19,7 @@
 
 #include "initialised_caster.hpp"
 #include "fast_path.hpp"
+#include "module_functions.hpp"
 #include "type_setup.hpp"
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
@@ -139,49 +140,6 @@ void register_complex128(py::module_ &m)
         .def("__reduce_ex__", &refuse_pickling);
 }
 
-// The module functions in the order their overloads are tried: for the seven
-// names with a complex overload the Float128 one comes first.
-void register_functions(py::module_ &m)
-{
-    using tvx::complex128;
-    using tvx::float128;
-    using R = float128 (*)(float128);
-    using R2 = float128 (*)(float128, float128);
-    using C = complex128 (*)(const complex128 &);
-
-    m.def("exp", static_cast<R>(&tvx::exp), "e raised to x.");
-    m.def("log", static_cast<R>(&tvx::log), "The natural logarithm of x.");
-    m.def("pow", static_cast<R2>(&tvx::pow), "base raised to exponent: pow(base, exponent).");
-    m.def("sin", static_cast<R>(&tvx::sin), "The sine of x.");
-    m.def("sin", static_cast<C>(&tvx::sin), "The sine of z.");
-    m.def("cos", static_cast<R>(&tvx::cos), "The cosine of x.");
-    m.def("cos", static_cast<C>(&tvx::cos), "The cosine of z.");
-    m.def("tan", static_cast<R>(&tvx::tan), "The tangent of x.");
-    m.def("tan", static_cast<C>(&tvx::tan), "The tangent of z.");
-    m.def("sinh", static_cast<R>(&tvx::sinh), "The hyperbolic sine of x.");
-    m.def("sinh", static_cast<C>(&tvx::sinh), "The hyperbolic sine of z.");
-    m.def("cosh", static_cast<R>(&tvx::cosh), "The hyperbolic cosine of x.");
-    m.def("cosh", static_cast<C>(&tvx::cosh), "The hyperbolic cosine of z.");
-    m.def("tanh", static_cast<R>(&tvx::tanh), "The hyperbolic tangent of x.");
-    m.def("tanh", static_cast<C>(&tvx::tanh), "The hyperbolic tangent of z.");
-    m.def("sqrt", static_cast<R>(&tvx::sqrt), "The square root of x.");
-    m.def("abs", static_cast<R>(&tvx::abs), "The absolute value of x.");
-    m.def("abs", static_cast<float128 (*)(const complex128 &)>(&tvx::abs), "The modulus of z, a Float128.");
-    m.def("floor", static_cast<R>(&tvx::floor), "The largest integer not above x.");
-    m.def("ceil", static_cast<R>(&tvx::ceil), "The smallest integer not below x.");
-    m.def("trunc", static_cast<R>(&tvx::trunc), "x rounded toward zero to an integer.");
-    m.def("round", static_cast<R>(&tvx::round), "x rounded to the nearest integer, halfway cases away from zero.");
-    m.def("fmod", static_cast<R2>(&tvx::fmod), "The remainder of dividend / divisor with the sign of the dividend.");
-    m.def("atan", static_cast<R>(&tvx::atan), "The inverse tangent of x.");
-    m.def("atan2", static_cast<R2>(&tvx::atan2), "The angle of the point (x, y): atan2(y, x).");
-    m.def("asin", static_cast<R>(&tvx::asin), "The inverse sine of x.");
-    m.def("acos", static_cast<R>(&tvx::acos), "The inverse cosine of x.");
-    m.def("isnan", static_cast<bool (*)(float128)>(&tvx::isnan), "True when x is a NaN.");
-    m.def("isinf", static_cast<bool (*)(float128)>(&tvx::isinf), "True when x is an infinity.");
-    m.def("abs_sqr", static_cast<float128 (*)(const complex128 &)>(&tvx::abs_sqr),
-          "The squared modulus of z, a Float128.");
-}
-
 // The module loads in the main interpreter only.  Its classes, the state of
 // the short path and pybind11's records are made once per process, and a
 // subinterpreter would make them again over the first ones; before Python
@@ -223,7 +181,7 @@ PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
 
     register_float128(m);
     register_complex128(m);
-    register_functions(m);
+    tamvex_python::register_functions(m);
 
     py::detail::get_type_info(typeid(tvx::complex128))
         ->implicit_conversions.push_back(&complex128_from_python_complex);
@@ -236,8 +194,12 @@ PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
     m.attr("ln2") = tvx::float128(tvx::ln2);
 
     // Short paths for exact Float128 / Complex128 operands (fast_path.hpp);
-    // every other call still goes through the registrations above.
+    // every other call still goes through the registrations above.  The
+    // private attribute tells whether this build has them.
+#if TAMVEX_FAST_PATH
     tamvex_fast_path::install(m);
+#endif
+    m.attr("_fast_path") = py::bool_(TAMVEX_FAST_PATH);
 }
 
 #undef PyInit_tamvex

@@ -14,6 +14,11 @@ read as a binary64 number g is within a few units in the last place of the
 leading part, x - g is then exact in double-double, and repeating on the
 remainder peels off the value one binary64 term at a time.  The sum of the
 terms is then checked: as a normalised pair it must equal x lane by lane.
+
+Also shared: the table of the module functions (FUNCTIONS), children
+(run_child: a fresh interpreter for code that might crash it), and the
+module built without its short path (fixture plain_build), against which
+the tests of the short path compare the module as built.
 """
 
 import math
@@ -21,6 +26,7 @@ import os
 import shutil
 import subprocess
 import sys
+import sysconfig
 from fractions import Fraction
 from pathlib import Path
 
@@ -30,8 +36,53 @@ import pytest
 import tamvex
 
 F = tamvex.Float128
-ROOT = Path(__file__).resolve().parents[2]
+C = tamvex.Complex128
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parents[1]
 mpmath.mp.prec = 300
+
+# The module functions: name: overloads in the order they are tried, each
+# (argument classes, result class), in registration order.  The tests' one
+# statement of them: test_module checks the module against it, the other
+# tests take their lists of names from it.
+R, Z = "Float128", "Complex128"
+FUNCTIONS = {
+    "exp": [((R,), R)],
+    "log": [((R,), R)],
+    "pow": [((R, R), R)],
+    "sin": [((R,), R), ((Z,), Z)],
+    "cos": [((R,), R), ((Z,), Z)],
+    "tan": [((R,), R), ((Z,), Z)],
+    "sinh": [((R,), R), ((Z,), Z)],
+    "cosh": [((R,), R), ((Z,), Z)],
+    "tanh": [((R,), R), ((Z,), Z)],
+    "sqrt": [((R,), R)],
+    "abs": [((R,), R), ((Z,), R)],
+    "floor": [((R,), R)],
+    "ceil": [((R,), R)],
+    "trunc": [((R,), R)],
+    "round": [((R,), R)],
+    "fmod": [((R, R), R)],
+    "atan": [((R,), R)],
+    "atan2": [((R, R), R)],
+    "asin": [((R,), R)],
+    "acos": [((R,), R)],
+    "isnan": [((R,), "bool")],
+    "isinf": [((R,), "bool")],
+    "abs_sqr": [((Z,), R)],
+}
+
+
+def functions_taking(*classes):
+    """The names of the module functions with an overload taking arguments
+    of exactly these classes."""
+    return [n for n, ovs in FUNCTIONS.items() if any(args == classes for args, _ in ovs)]
+
+
+# Whether this is a release build of CPython with the global interpreter
+# lock, whose objects carry nothing but a reference count and a type.
+RELEASE_CPYTHON = (sys.implementation.name == "cpython" and not hasattr(sys, "gettotalrefcount")
+                   and not sysconfig.get_config_var("Py_GIL_DISABLED"))
 
 
 def mk(operand):
@@ -84,14 +135,25 @@ def same_as_cxx(py_value, cxx_line):
     return exact(py_value - F(hi)) == Fraction(lo) and py_value == F(hi) + F(lo)
 
 
+def lanes(v):
+    """A Float128 or Complex128 as plain data that tells its class and exact
+    value: per part the 32-digit text and the exact value (the text alone
+    for NaN and infinities)."""
+    def part(x):
+        return str(x) if tamvex.isnan(x) or tamvex.isinf(x) else [str(x), str(exact(x))]
+    if isinstance(v, C):
+        return [type(v).__name__, part(v.real()), part(v.imag())]
+    return [type(v).__name__, part(v)]
+
+
 def run_child(code, module_dir=None, timeout=600):
     """Run code in a fresh interpreter (this one's executable and
-    environment), importing tamvex from module_dir when given, and give back
-    the finished process: a crash there fails a test rather than the run."""
-    env = dict(os.environ)
-    if module_dir is not None:
-        env["PYTHONPATH"] = os.pathsep.join(
-            [str(module_dir)] + [p for p in [env.get("PYTHONPATH")] if p])
+    environment) and give back the finished process: a crash there fails a
+    test rather than the run.  The child imports tamvex from module_dir when
+    given, and can import this file as conftest."""
+    path = [str(module_dir)] if module_dir is not None else []
+    path += [p for p in [os.environ.get("PYTHONPATH")] if p] + [str(HERE)]
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(path))
     return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
                           env=env, timeout=timeout)
 
@@ -101,6 +163,39 @@ def child_output(code, module_dir=None):
     r = run_child(code, module_dir)
     assert r.returncode == 0, r.stderr
     return r.stdout
+
+
+def run_checked(args):
+    r = subprocess.run([str(a) for a in args], capture_output=True, text=True)
+    assert r.returncode == 0, r.stdout + r.stderr
+
+
+@pytest.fixture(scope="session")
+def plain_build():
+    """The directory of the module built from this tree without its short
+    path (CMake option TAMVEX_PYTHON_FAST_PATH=OFF): TAMVEX_PLAIN_MODULE_DIR
+    when set, else built here with CMake, for this interpreter and this
+    pybind11, under build/python-plain/."""
+    given = os.environ.get("TAMVEX_PLAIN_MODULE_DIR")
+    if given:
+        return Path(given)
+    import pybind11
+    build = ROOT / "build" / "python-plain" / (
+        "%s-pybind11-%s" % (sys.implementation.cache_tag, pybind11.__version__))
+    run_checked(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
+                 "-DTAMVEX_BUILD_PYTHON=ON", "-DTAMVEX_PYTHON_FAST_PATH=OFF",
+                 "-DPython_EXECUTABLE=" + sys.executable,
+                 "-Dpybind11_DIR=" + pybind11.get_cmake_dir()])
+    run_checked(["cmake", "--build", build, "--target", "tamvex_python",
+                 "-j", os.environ.get("JOBS", "2")])
+    return build / "python"
+
+
+@pytest.fixture(params=["as built", "plain"])
+def each_build(request):
+    """Run a test twice: on the module as built (None: the one that this
+    interpreter imports) and on the plain build."""
+    return request.getfixturevalue("plain_build") if request.param == "plain" else None
 
 
 @pytest.fixture(scope="session")

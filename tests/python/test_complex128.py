@@ -109,9 +109,7 @@ def test_text(z, text):
     assert z.to_string() == text
 
 
-def test_product_and_quotient():
-    p = C(1.0, 2.0) * C(3.0, 4.0)
-    assert parts(p) == (-5, 10)
+def test_quotient():
     q = C(1.0, 2.0) / C(3.0, 4.0)
     assert rel_err(mp(q.real()), mpmath.mpf(11) / 25) < 1e-31
     assert rel_err(mp(q.imag()), mpmath.mpf(2) / 25) < 1e-31

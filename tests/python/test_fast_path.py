@@ -1,49 +1,37 @@
 """The short path for exact Float128 / Complex128 operands against pybind11.
 
 The module hooks the number slots and rich comparison of its two classes and
-the C functions behind its module functions (python/fast_path.hpp).  Two
+the C functions behind its module functions (python/fast_path*.hpp).  Its
+build without the short path (fixture plain_build) is the reference.  Two
 things are checked here:
 
-- the hooks are in place: the slots are not CPython's generic ones and the
-  module functions no longer run pybind11's dispatcher first (read with
-  ctypes from the CPython object layout);
+- the hooks are in place exactly when the module says it has the short
+  path: the slots are not CPython's generic ones and the module functions no
+  longer run pybind11's dispatcher first (read with ctypes from the CPython
+  object layout), and the plain build has none;
 - a long battery of operations - every operator and function on exact
   instances, special values, subclasses, uninitialised instances, other
   operand types, objects with their own operator methods, keyword and
   wrong-arity calls, in-place identity and aliasing - gives the same results,
   the same exceptions with the same texts and the same calls of other
-  objects' methods as through the pybind11 registrations alone.  For that
-  the battery runs in two fresh interpreters: one as the module comes, one
-  after the hooks are taken out again (assigning each operator method to
-  the class makes CPython rebuild the generic slot; the dispatcher pointer
-  is written back into each module function).  Results are compared lane
-  for lane.
+  objects' methods in both builds, lane for lane.
 """
 
-import ctypes
 import json
-import subprocess
 import sys
-import sysconfig
 import textwrap
 
 import pytest
 
 import tamvex
+from conftest import FUNCTIONS, RELEASE_CPYTHON, child_output
 
-# The object layout below is that of a 64-bit release build of CPython with
-# the global interpreter lock (debug and free-threaded builds add fields to
-# the object header).
-pytestmark = pytest.mark.skipif(
-    sys.implementation.name != "cpython" or hasattr(sys, "gettotalrefcount")
-    or bool(sysconfig.get_config_var("Py_GIL_DISABLED")) or sys.maxsize < 2**63 - 1,
-    reason="reads the object layout of a 64-bit CPython release build")
-
-# The CPython object layout used here: a type's
-# tp_as_number sits after 12 pointer-sized fields and nb_add leads the number
-# methods; tp_richcompare follows at a fixed place; a built-in function
-# object holds its method record after the object header, and the record's
-# C function follows its name.
+# The CPython object layout read here, that of a 64-bit release build with
+# the global interpreter lock: a type's tp_as_number sits after 12
+# pointer-sized fields and nb_add leads the number methods; tp_richcompare
+# follows at a fixed place; a built-in function object holds its method
+# record after the object header, and the record's C function follows its
+# name.
 LAYOUT = textwrap.dedent("""
     import ctypes
     P = ctypes.sizeof(ctypes.c_void_p)
@@ -66,47 +54,13 @@ LAYOUT = textwrap.dedent("""
 
 SLOTS = ["add", "subtract", "multiply", "true_divide",
          "inplace_add", "inplace_subtract", "inplace_multiply", "inplace_true_divide"]
-FUNCTIONS = ["exp", "log", "pow", "sin", "cos", "tan", "sinh", "cosh", "tanh", "sqrt",
-             "abs", "floor", "ceil", "trunc", "round", "fmod", "atan", "atan2", "asin",
-             "acos", "isnan", "isinf", "abs_sqr"]
-
-# Takes the hooks out again, in a fresh interpreter.
-UNHOOK = LAYOUT + textwrap.dedent("""
-    import tamvex
-    for cls in (tamvex.Float128, tamvex.Complex128):
-        for name, attr in list(vars(cls).items()):
-            if name.startswith("__") and name not in ("__init__", "__new__", "__doc__",
-                                                      "__module__", "__dict__", "__weakref__"):
-                setattr(cls, name, attr)
-    dispatcher = ctypes.c_void_p.from_address(
-        c_function_cell(vars(tamvex.Float128)["to_string"].__func__)).value
-    for name in %r:
-        ctypes.c_void_p.from_address(c_function_cell(getattr(tamvex, name))).value = dispatcher
-""" % FUNCTIONS)
 
 BATTERY = textwrap.dedent("""
-    import json, math, sys
+    import json, sys
     from decimal import Decimal
     import tamvex
+    from conftest import lanes
     F, C = tamvex.Float128, tamvex.Complex128
-
-    def lanes(x):
-        # Exact value of a Float128 as binary64 terms, peeled off through
-        # its 32-digit text; the kinds of the special values by name.
-        if tamvex.isnan(x):
-            return "nan"
-        if tamvex.isinf(x):
-            return str(x)
-        terms, rest = [], x
-        for _ in range(8):
-            if rest == F(0.0):
-                break
-            g = float(str(rest))
-            if math.isinf(g):
-                g = math.copysign(sys.float_info.max, g)
-            terms.append(g.hex())
-            rest = rest - F(g)
-        return [str(x)] + terms
 
     FUNCTIONS = %r
     log = []
@@ -145,10 +99,8 @@ BATTERY = textwrap.dedent("""
             r = thunk()
         except Exception as e:
             return ["raise", type(e).__name__, str(e)]
-        if isinstance(r, F):
-            return [type(r).__name__, lanes(r)]
-        if isinstance(r, C):
-            return [type(r).__name__, lanes(r.real()), lanes(r.imag())]
+        if isinstance(r, (F, C)):
+            return lanes(r)
         if isinstance(r, (bool, type(None), type(NotImplemented))) or r is NotImplemented:
             return [repr(r)]
         return [type(r).__name__, repr(r)]
@@ -230,16 +182,12 @@ BATTERY = textwrap.dedent("""
         for name in FUNCTIONS:
             results.append(["uninit", name, kind(lambda: getattr(tamvex, name)(u))])
     json.dump(results, sys.stdout)
-""" % FUNCTIONS)
+""" % list(FUNCTIONS))
 
 
-def run(code):
-    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
-    assert out.returncode == 0, out.stderr
-    return out.stdout
-
-
-def test_hooks_are_in_place():
+@pytest.mark.skipif(not RELEASE_CPYTHON or sys.maxsize < 2**63 - 1,
+                    reason="reads the object layout of a 64-bit CPython release build")
+def test_hooks_are_in_place_exactly_with_the_short_path(plain_build):
     probe = LAYOUT + textwrap.dedent("""
         import json, tamvex
         class Generic:
@@ -255,26 +203,21 @@ def test_hooks_are_in_place():
             def __lt__(s, o): pass
         slots = %r
         dispatcher = word(c_function_cell(vars(tamvex.Float128)["to_string"].__func__))
-        print(json.dumps({
-            "real": [nb_slot(tamvex.Float128, s) != nb_slot(Generic, s) for s in slots],
-            "complex": [nb_slot(tamvex.Complex128, s) != nb_slot(Generic, s) for s in slots],
-            "neg": nb_slot(tamvex.Float128, "negative") != nb_slot(Generic, "negative"),
-            "compare": richcompare_slot(tamvex.Float128) != richcompare_slot(Generic),
-            "functions": [word(c_function_cell(getattr(tamvex, n))) != dispatcher for n in %r],
-        }))
-    """ % (SLOTS, FUNCTIONS))
-    hooked = json.loads(run(probe))
-    assert hooked == {"real": [True] * len(SLOTS), "complex": [True] * len(SLOTS),
-                      "neg": True, "compare": True, "functions": [True] * len(FUNCTIONS)}
-    # ... and the probe sees the difference once the hooks are taken out.
-    unhooked = json.loads(run(UNHOOK + probe))
-    assert unhooked == {"real": [False] * len(SLOTS), "complex": [False] * len(SLOTS),
-                        "neg": False, "compare": False, "functions": [False] * len(FUNCTIONS)}
+        print(json.dumps([tamvex._fast_path,
+            [nb_slot(tamvex.Float128, s) != nb_slot(Generic, s) for s in slots]
+            + [nb_slot(tamvex.Complex128, s) != nb_slot(Generic, s) for s in slots]
+            + [nb_slot(tamvex.Float128, "negative") != nb_slot(Generic, "negative"),
+               richcompare_slot(tamvex.Float128) != richcompare_slot(Generic)]
+            + [word(c_function_cell(getattr(tamvex, n))) != dispatcher for n in %r]]))
+    """ % (SLOTS, list(FUNCTIONS)))
+    fast_path, hooked = json.loads(child_output(probe))
+    assert hooked == [fast_path] * len(hooked)
+    assert json.loads(child_output(probe, plain_build)) == [False, [False] * len(hooked)]
 
 
-def test_same_results_and_errors_as_the_registrations():
-    fast = json.loads(run(BATTERY))
-    slow = json.loads(run(UNHOOK + BATTERY))
+def test_same_results_and_errors_as_the_registrations(plain_build):
+    fast = json.loads(child_output(BATTERY))
+    slow = json.loads(child_output(BATTERY, plain_build))
     assert len(fast) == len(slow)
     differ = [(f, s) for f, s in zip(fast, slow) if f != s]
     assert not differ, "first differences: %r" % differ[:5]

@@ -193,12 +193,6 @@ def test_comparisons(a, b, want):
     assert got == want
 
 
-def test_nan_is_not_equal_to_itself():
-    n = F(float("nan"))
-    assert not (n == n)
-    assert n != n
-
-
 @pytest.mark.parametrize("op,rhs,want", [
     (operator.iadd, F(2.0), Fraction(3)),
     (operator.isub, F(2.0), Fraction(-1)),

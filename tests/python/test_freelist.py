@@ -2,7 +2,7 @@
 
 Dead instances of exactly Float128 / Complex128 are kept, whole and still
 holding their reference to the type, on a short list per class, and the short
-path hands them out again as new results (python/fast_path.hpp).  Checked
+path hands them out again as new results (python/fast_path_instances.hpp).  Checked
 here: results stay right while instances are recycled (against the same
 computation through the pybind11 registrations, which never take from the
 lists), no two live objects share a value, in-place operators keep their
@@ -15,23 +15,22 @@ kept instance holds its type reference, a freed one has given it back.
 """
 
 import random
-import subprocess
 import sys
-import sysconfig
 import textwrap
 import weakref
 
 import pytest
 
 import tamvex
+from conftest import RELEASE_CPYTHON, child_output
 
 F, C = tamvex.Float128, tamvex.Complex128
 
-# The lists are off where objects carry more than a reference count.
+# The lists belong to the short path, and are off where objects carry more
+# than a reference count.
 pytestmark = pytest.mark.skipif(
-    sys.implementation.name != "cpython" or hasattr(sys, "gettotalrefcount")
-    or bool(sysconfig.get_config_var("Py_GIL_DISABLED")),
-    reason="instances are recycled on release builds of CPython with the GIL")
+    not (tamvex._fast_path and RELEASE_CPYTHON),
+    reason="instances are recycled by the short path, on release builds of CPython with the GIL")
 
 
 class SubF(F):
@@ -221,9 +220,7 @@ def test_dead_instances_are_kept_then_freed_at_exit():
             z * z
         print("kept", sys.getrefcount(F) - base_f, sys.getrefcount(C) - base_c)
     """)
-    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
-    assert out.returncode == 0, out.stderr
-    kept, at_exit, closed, value = out.stdout.splitlines()
+    kept, at_exit, closed, value = child_output(code).splitlines()
     kept = kept.split()
     assert kept[0] == "kept" and 0 < int(kept[1]) < 1000 and 0 < int(kept[2]) < 1000
     assert at_exit == "exit 0 0" and closed == "closed 0 0"

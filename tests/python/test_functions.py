@@ -3,8 +3,6 @@ of the C++ class layer, values against mpmath, the constants' texts and
 independence."""
 
 import random
-import subprocess
-import sys
 import textwrap
 from fractions import Fraction
 
@@ -12,7 +10,8 @@ import mpmath
 import pytest
 
 import tamvex
-from conftest import exact, mk, mp, rel_err, same_as_cxx
+from conftest import (FUNCTIONS, R, Z, child_output, exact, functions_taking, mk, mp, rel_err,
+                      same_as_cxx)
 
 F = tamvex.Float128
 C = tamvex.Complex128
@@ -59,8 +58,7 @@ def test_changing_an_attribute_changes_nothing_else():
         print(before == str(tamvex.atan2(F(0.0), F(-1.0))) == "3.1415926535897932384626433832795")
         print(tamvex.acos(F(-1.0)))
     """)
-    out = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
-                         check=True).stdout.split("\n")
+    out = child_output(script).split("\n")
     assert out[:5] == [
         "True",
         "4.1415926535897932384626433832795",
@@ -72,9 +70,10 @@ def test_changing_an_attribute_changes_nothing_else():
 
 # --- Argument kinds and result types ---------------------------------------
 
-REAL_ONLY = ["exp", "log", "sqrt", "floor", "ceil", "trunc", "round", "atan", "asin", "acos"]
-BOTH = ["sin", "cos", "tan", "sinh", "cosh", "tanh"]
-BINARY = ["pow", "fmod", "atan2"]
+REAL_ONLY = [n for n, ovs in FUNCTIONS.items() if ovs == [((R,), R)]]
+BOTH = [n for n, ovs in FUNCTIONS.items() if ovs == [((R,), R), ((Z,), Z)]]
+BINARY = [n for n, ovs in FUNCTIONS.items() if ovs == [((R, R), R)]]
+UNARY = [n for n, ovs in FUNCTIONS.items() if all(len(args) == 1 for args, _ in ovs)]
 
 ARGS = {
     "Float128": F(0.5),
@@ -89,22 +88,15 @@ ARGS = {
 
 
 def expected_result(name, kind):
-    """The result type of tamvex.<name>(arg of kind), or TypeError."""
-    if name in REAL_ONLY:
-        return F if kind == "Float128" else TypeError
-    if name in ("isnan", "isinf"):
-        return bool if kind == "Float128" else TypeError
-    if name in BOTH:
-        return {"Float128": F, "Complex128": C, "complex": C}.get(kind, TypeError)
-    if name == "abs":
-        return F if kind in ("Float128", "Complex128", "complex") else TypeError
-    if name == "abs_sqr":
-        return F if kind in ("Complex128", "complex") else TypeError
-    raise AssertionError(name)
+    """The result type of tamvex.<name>(arg of kind), or TypeError: that of
+    the overload taking the class that the argument is or converts to."""
+    takes = {"Float128": R, "Complex128": Z, "complex": Z}.get(kind)
+    results = [result for args, result in FUNCTIONS[name] if args == (takes,)]
+    return {R: F, Z: C, "bool": bool}[results[0]] if results else TypeError
 
 
 @pytest.mark.parametrize("kind", sorted(ARGS))
-@pytest.mark.parametrize("name", REAL_ONLY + BOTH + ["abs", "abs_sqr", "isnan", "isinf"])
+@pytest.mark.parametrize("name", UNARY)
 def test_unary_argument_kinds(name, kind):
     want = expected_result(name, kind)
     fn = getattr(tamvex, name)
@@ -140,7 +132,7 @@ def test_no_keyword_arguments(call):
 
 
 def test_python_complex_argument_is_its_binary64_parts():
-    for name in BOTH + ["abs", "abs_sqr"]:
+    for name in functions_taking(Z):
         fn = getattr(tamvex, name)
         via_python = fn(0.3 - 1.7j)
         direct = fn(C(0.3, -1.7))
@@ -184,11 +176,11 @@ def test_exact_cases(call, want):
 def test_functions_do_not_change_their_arguments():
     x, y = F("0.5"), F("0.25")
     z = C(x, y)
-    for name in REAL_ONLY + BOTH + ["abs", "isnan", "isinf"]:
+    for name in functions_taking(R):
         getattr(tamvex, name)(x)
-    for name in BINARY:
+    for name in functions_taking(R, R):
         getattr(tamvex, name)(x, y)
-    for name in BOTH + ["abs", "abs_sqr"]:
+    for name in functions_taking(Z):
         getattr(tamvex, name)(z)
     assert (exact(x), exact(y)) == (exact(F("0.5")), exact(F("0.25")))
     assert (exact(z.real()), exact(z.imag())) == (exact(x), exact(y))

@@ -15,7 +15,7 @@ from pathlib import Path
 import pytest
 
 import tamvex
-from conftest import ROOT
+from conftest import FUNCTIONS, ROOT
 
 MODULE_FILE = Path(tamvex.__file__)
 STUB_FILE = MODULE_FILE.parent / "tamvex.pyi"
@@ -27,13 +27,7 @@ def test_doc_string():
 
 def test_module_body_order():
     names = [n for n in vars(tamvex) if not n.startswith("_")]
-    assert names == [
-        "Float128", "Complex128",
-        "exp", "log", "pow", "sin", "cos", "tan", "sinh", "cosh", "tanh", "sqrt", "abs",
-        "floor", "ceil", "trunc", "round", "fmod", "atan", "atan2", "asin", "acos",
-        "isnan", "isinf", "abs_sqr",
-        "pi", "e", "sqrt2", "ln2",
-    ]
+    assert names == ["Float128", "Complex128"] + list(FUNCTIONS) + ["pi", "e", "sqrt2", "ln2"]
 
 
 def test_class_member_order():
@@ -66,19 +60,11 @@ def overloads(fn):
 def test_function_overloads_in_order():
     got = {n: overloads(getattr(tamvex, n)) for n in vars(tamvex)
            if callable(getattr(tamvex, n)) and not n.startswith("_") and n[0].islower()}
-    f, c = "tamvex.Float128", "tamvex.Complex128"
-    one = lambda t: ["arg0: " + t]                                  # noqa: E731
-    two = ["arg0: " + f, "arg1: " + f]
-    want = {n: [(one(f), f)] for n in
-            ["exp", "log", "sqrt", "floor", "ceil", "trunc", "round", "atan", "asin", "acos"]}
-    want.update({n: [(one(f), f), (one(c), c)] for n in
-                 ["sin", "cos", "tan", "sinh", "cosh", "tanh"]})
-    want.update({n: [(two, f)] for n in ["pow", "fmod", "atan2"]})
-    want["abs"] = [(one(f), f), (one(c), f)]
-    want["isnan"] = want["isinf"] = [(one(f), "bool")]
-    want["abs_sqr"] = [(one(c), f)]
+    python = {"Float128": "tamvex.Float128", "Complex128": "tamvex.Complex128", "bool": "bool"}
+    want = {name: [(["arg%d: %s" % (i, python[a]) for i, a in enumerate(args)], python[result])
+                   for args, result in ovs]
+            for name, ovs in FUNCTIONS.items()}
     assert got == want
-    assert sum(len(v) for v in got.values()) == 30 and len(got) == 23
 
 
 def test_constructor_overloads_in_order():
@@ -130,28 +116,36 @@ def test_entry_point_is_multi_phase():
     assert r.stdout.strip() == "moduledef"
 
 
-def newer_interpreter():
-    """A CPython of a later minor version on this machine, or None.  (An
-    older one fails on a missing symbol before the version check runs.)"""
+def other_interpreter():
+    """A CPython 3 of another minor version on this machine, the nearest
+    newer one first, or None."""
     here = sys.version_info[:2]
     pattern = os.path.join(os.path.dirname(sys.base_prefix), "3.*", "bin", "python3")
     candidates = sorted(glob.glob(pattern))
-    candidates += [shutil.which("python3.%d" % m) or "" for m in range(here[1] + 1, here[1] + 4)]
+    candidates += [shutil.which("python3.%d" % m) or "" for m in range(8, 20)]
+    found = {}
     for path in candidates:
         if not path or not os.access(path, os.X_OK):
             continue
         r = run_python("import sys; print(*sys.version_info[:2])", path)
-        if r.returncode == 0 and tuple(map(int, r.stdout.split())) > here:
-            return path
-    return None
+        if r.returncode == 0:
+            version = tuple(map(int, r.stdout.split()))
+            if version[0] == 3 and version != here:
+                found.setdefault(version, path)
+    order = sorted(found, key=lambda v: (v < here, abs(v[1] - here[1])))
+    return found[order[0]] if order else None
 
 
 def test_import_refuses_another_interpreter_version():
-    other = newer_interpreter()
+    other = other_interpreter()
     if other is None:
-        pytest.skip("no newer CPython on this machine")
+        pytest.skip("no CPython of another version on this machine")
+    # Symbols are bound lazily, as they are looked up: with immediate binding
+    # the loader stops first at a C function that one of the two versions
+    # lacks, before the module's entry point could run.
     code = (
-        "import importlib.machinery, importlib.util\n"
+        "import importlib.machinery, importlib.util, os, sys\n"
+        "sys.setdlopenflags(os.RTLD_LAZY)\n"
         "loader = importlib.machinery.ExtensionFileLoader('tamvex', %r)\n"
         "where = importlib.util.spec_from_file_location('tamvex', %r, loader=loader)\n"
         "try:\n"
@@ -238,8 +232,12 @@ STUB_TYPES = {   # stub annotation: the type pybind11 names at run time
 def stub_signatures():
     """{qualified name: [(parameters, result)]} from the stub file, in the
     same form as `overloads`, self omitted."""
-    tree = ast.parse(STUB_FILE.read_text())
+    source = STUB_FILE.read_text()
+    tree = ast.parse(source)
     out = {}
+
+    def text_of(node):
+        return ast.get_source_segment(source, node)
 
     def add(prefix, fn):
         a = fn.args
@@ -250,11 +248,11 @@ def stub_signatures():
             if arg.arg == "self":
                 continue
             assert (arg in a.posonlyargs) == arg.arg.startswith("arg"), (fn.name, arg.arg)
-            text = "%s: %s" % (arg.arg, STUB_TYPES[ast.unparse(arg.annotation)])
+            text = "%s: %s" % (arg.arg, STUB_TYPES[text_of(arg.annotation)])
             if default is not None:
-                text += " = " + ("0.0" if ast.unparse(default) == "0.0" else "Float128(0.0)")
+                text += " = " + ("0.0" if text_of(default) == "0.0" else "Float128(0.0)")
             params.append(text)
-        out.setdefault(prefix + fn.name, []).append((params, STUB_TYPES[ast.unparse(fn.returns)]))
+        out.setdefault(prefix + fn.name, []).append((params, STUB_TYPES[text_of(fn.returns)]))
 
     for node in tree.body:
         if isinstance(node, ast.FunctionDef):

@@ -3,7 +3,8 @@ its heap: changing the class of an instance, pickling with protocols 0 and 1,
 importing the module in a subinterpreter.  Each case runs in a child process,
 so that a crash fails its test instead of ending the run, and each child
 must finish cleanly (under the sanitizers too, where tests/run_all.sh runs
-this file against the sanitized build)."""
+this file against the sanitized builds).  Each case runs on the module as
+built and on its build without the short path."""
 
 import json
 import sys
@@ -34,7 +35,7 @@ CLASSES = textwrap.dedent("""
 """)
 
 
-def test_class_assignment_between_value_types_is_refused():
+def test_class_assignment_between_value_types_is_refused(each_build):
     # Float128 holds a 16-byte value and Complex128 a 32-byte one: an
     # instance must never be read, written or freed as the other kind.
     # Assignments within one value type may or may not be allowed by
@@ -70,7 +71,7 @@ def test_class_assignment_between_value_types_is_refused():
         results = [str(C(1.0, 2.0) * C(3.0, 4.0)) for _ in range(300)]
         print(json.dumps([rows, sorted(set(results))]))
     """)
-    rows, results = json.loads(child_output(code))
+    rows, results = json.loads(child_output(code, each_build))
     real = {"Float128", "SubF", "BareF"}
     crossing = [r for r in rows if (r[0] in real) != (r[1] in real)]
     assert [r for r in crossing if r[3] != "TypeError" or r[4] != r[0]] == []
@@ -81,7 +82,7 @@ def test_class_assignment_between_value_types_is_refused():
     assert results == ["-5.0000000000000000000000000000000 + 10.000000000000000000000000000000i"]
 
 
-def test_every_pickle_protocol_raises_type_error():
+def test_every_pickle_protocol_raises_type_error(each_build):
     # The classes define no pickling: every protocol, and copying, raise
     # TypeError.  The reduce machinery called directly (protocols 0 and 1 go
     # through copyreg, which calls the first base class with a __new__ of its
@@ -109,7 +110,7 @@ def test_every_pickle_protocol_raises_type_error():
                     rows.append([cls.__name__, name, type(e).__name__, str(e)])
         print(json.dumps(rows))
     """)
-    rows = json.loads(child_output(code))
+    rows = json.loads(child_output(code, each_build))
     assert [r for r in rows if r[2] != "TypeError"] == []
     # Pickling and copying say why, with the text of protocols 2 and up.
     for cls, way, _, text in rows:
@@ -160,7 +161,7 @@ def subinterpreter_runners():
 @pytest.mark.parametrize("name, runner", subinterpreter_runners(),
                          ids=[n for n, _ in subinterpreter_runners()])
 @pytest.mark.parametrize("first", ["subinterpreter", "main"])
-def test_subinterpreters_refuse_the_module(name, runner, first):
+def test_subinterpreters_refuse_the_module(name, runner, first, each_build):
     # The import fails cleanly in every subinterpreter (before Python 3.12 it
     # used to wait forever inside pybind11), whether or not the main
     # interpreter has the module already, and the main interpreter's module
@@ -180,7 +181,7 @@ def test_subinterpreters_refuse_the_module(name, runner, first):
             z = tamvex.sin(C(0.0, 0.0)) * C(1.0, 2.0)
         print(x, z, flush=True)
     """ % (SUBINTERPRETER_CODE, first))
-    r = run_child(code, timeout=120)
+    r = run_child(code, each_build, timeout=120)
     assert r.returncode == 0, r.stderr
     refusal = "ImportError: module tamvex does not support loading in subinterpreters"
     assert r.stdout.splitlines() == [

@@ -8,7 +8,7 @@ import os
 import pytest
 
 import tamvex
-from conftest import exact
+from conftest import R, Z, exact, functions_taking
 
 F = tamvex.Float128
 C = tamvex.Complex128
@@ -125,12 +125,10 @@ GARBAGE = [None, [], [1.0], {}, object(), 10**400, 1, 1.0, True, float("nan"), "
 
 @pytest.mark.parametrize("arg", GARBAGE, ids=range(len(GARBAGE)))
 def test_functions_refuse_everything_but_their_types(arg):
-    names = ["exp", "log", "sqrt", "floor", "ceil", "trunc", "round", "atan", "asin", "acos",
-             "sin", "cos", "tan", "sinh", "cosh", "tanh", "abs", "abs_sqr", "isnan", "isinf"]
-    for name in names:
+    for name in sorted(set(functions_taking(R) + functions_taking(Z))):
         with pytest.raises(TypeError):
             getattr(tamvex, name)(arg)
-    for name in ["pow", "fmod", "atan2"]:
+    for name in functions_taking(R, R):
         with pytest.raises(TypeError):
             getattr(tamvex, name)(F(1.0), arg)
         with pytest.raises(TypeError):

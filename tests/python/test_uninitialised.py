@@ -7,22 +7,20 @@ comparisons, methods and module functions - must raise TypeError naming the
 fault instead of computing with whatever the storage holds.  The same table
 runs as the module comes (exact operands take the short path of
 python/fast_path.hpp, which hands these instances on to the pybind11
-registrations) and, in a fresh interpreter, with that short path taken out.
+registrations) and, in a fresh interpreter, in the build without the short
+path.
 """
 
 import json
 import operator
-import os
-import sys
 
 import pytest
 
 import tamvex
-import test_fast_path
+from conftest import R, Z, child_output, functions_taking
 
 F = tamvex.Float128
 C = tamvex.Complex128
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class SubF(F):
@@ -44,10 +42,9 @@ def message(cls):
 BINARY = [operator.add, operator.sub, operator.mul, operator.truediv]
 COMPARE = [operator.eq, operator.ne, operator.lt, operator.le, operator.gt, operator.ge]
 INPLACE = [operator.iadd, operator.isub, operator.imul, operator.itruediv]
-REAL_FUNCTIONS = ["exp", "log", "sin", "cos", "tan", "sinh", "cosh", "tanh", "sqrt", "abs",
-                  "floor", "ceil", "trunc", "round", "atan", "asin", "acos", "isnan", "isinf"]
-REAL_FUNCTIONS_2 = ["pow", "fmod", "atan2"]
-COMPLEX_FUNCTIONS = ["sin", "cos", "tan", "sinh", "cosh", "tanh", "abs", "abs_sqr"]
+REAL_FUNCTIONS = functions_taking(R)
+REAL_FUNCTIONS_2 = functions_taking(R, R)
+COMPLEX_FUNCTIONS = functions_taking(Z)
 
 
 def cases(cls):
@@ -117,12 +114,9 @@ def test_every_use_is_refused():
     check(outcomes())
 
 
-@test_fast_path.pytestmark
-def test_every_use_is_refused_without_the_short_path():
-    code = test_fast_path.UNHOOK + (
-        "import json, sys\nsys.path.insert(0, %r)\nimport test_uninitialised as t\n"
-        "print(json.dumps(t.outcomes()))\n" % HERE)
-    rows = json.loads(test_fast_path.run(code))
+def test_every_use_is_refused_without_the_short_path(plain_build):
+    rows = json.loads(child_output("import json, test_uninitialised as t\n"
+                                   "print(json.dumps(t.outcomes()))\n", plain_build))
     check(rows)
     assert [r[:2] for r in rows] == [r[:2] for r in outcomes()]
 
