@@ -98,17 +98,22 @@ python_suite() {
 }
 
 # python_sanitized: the same binding built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, loaded into the interpreter with the runtimes
-# preloaded, under the tests of values, operators and garbage arguments.  (The
-# tests of the installed package need the pip install above, and ASan's
-# quarantine makes the resident-memory check meaningless.)
+# UndefinedBehaviorSanitizer, with and without its short path, loaded into
+# the interpreter with the runtimes preloaded, under the tests of values,
+# operators, garbage arguments and crashes.  (The tests of the installed
+# package need the pip install above, and ASan's quarantine makes the
+# resident-memory check meaningless.)
 python_sanitized() {
-    local dir=build/python-sanitize py
+    local dir=build/python-sanitize py fast_path
     py=$(python3 -c 'import sys; print(sys.executable)')
-    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMVEX_BUILD_PYTHON=ON \
-        -DTAMVEX_SANITIZE=ON -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" >/dev/null
-    cmake --build "$dir" -j "$jobs" --target tamvex_python
-    PYTHONPATH=$dir/python ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    for fast_path in ON OFF; do
+        cmake -S "$root" -B "$dir-$fast_path" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMVEX_BUILD_PYTHON=ON \
+            -DTAMVEX_SANITIZE=ON -DTAMVEX_PYTHON_FAST_PATH=$fast_path \
+            -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" >/dev/null
+        cmake --build "$dir-$fast_path" -j "$jobs" --target tamvex_python
+    done
+    PYTHONPATH=$dir-ON/python TAMVEX_PLAIN_MODULE_DIR=$root/$dir-OFF/python \
+        ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
         "$py" -m pytest -q -p no:cacheprovider -k "not resident_memory" \
         tests/python/test_float128.py tests/python/test_complex128.py \
@@ -121,6 +126,9 @@ python_suite
 
 stage "Python module under AddressSanitizer + UndefinedBehaviorSanitizer"
 python_sanitized
+
+stage "Python module on every CPython from 3.8 to 3.13"
+bash tests/python_versions.sh
 
 echo
 echo "all tests passed"

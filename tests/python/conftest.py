@@ -21,6 +21,7 @@ module built without its short path (fixture plain_build), against which
 the tests of the short path compare the module as built.
 """
 
+import hashlib
 import math
 import os
 import shutil
@@ -180,8 +181,9 @@ def plain_build():
     if given:
         return Path(given)
     import pybind11
-    build = ROOT / "build" / "python-plain" / (
-        "%s-pybind11-%s" % (sys.implementation.cache_tag, pybind11.__version__))
+    build = ROOT / "build" / "python-plain" / ("%s-pybind11-%s-%s" % (
+        sys.implementation.cache_tag, pybind11.__version__,
+        hashlib.sha1(sys.executable.encode()).hexdigest()[:8]))
     run_checked(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
                  "-DTAMVEX_BUILD_PYTHON=ON", "-DTAMVEX_PYTHON_FAST_PATH=OFF",
                  "-DPython_EXECUTABLE=" + sys.executable,
