@@ -329,16 +329,40 @@ static inline tamvex tamvex_cos(tamvex x)
 }
 
 /*
- * Tangent as sin x / cos x from one tamvex_sincos, no test of its own.
- * Accuracy: about that of the quotient, 1e-32 relative for moderate x away
- * from the poles.  Where the cosine has a zero leading part the division's
- * zero-divisor rule applies: tan of the double-double pi/2 is -inf (its
- * cosine is -0).  NaN and infinities -> NaN.
+ * tan x for a finite x whose cosine came out as an exact zero: x is a
+ * double-double so close to an odd multiple of pi/2 that the short reduction
+ * cancels to r = 0 (x = k * pi/2 as a double-double itself, for instance),
+ * while the true tangent is finite, about 1/(x - k pi/2) with
+ * |x - k pi/2| >= 1e-33 or so.  The accurate reduction gives that r to
+ * within 2^-188, and tan x = sin r / cos r in the even quadrants and
+ * -cos r / sin r in the odd ones.  About 1e-24 relative at the double-double
+ * pi/2 (the 192-bit window of the reduction against a distance of 2^-110).
+ */
+TAMVEX_COLD_FN tamvex _tamvex_tan_near_pole(tamvex x)
+{
+    int q;
+    tamvex r = _tamvex_rem_pio2_large(_tamvex_hi(x), _tamvex_lo(x), &q);
+    tamvex sin_r, cos_r;
+    _tamvex_sincos_poly(r, &sin_r, &cos_r);
+    if (q & 1)
+        return tamvex_neg(tamvex_div(cos_r, sin_r));
+    return tamvex_div(sin_r, cos_r);
+}
+
+/*
+ * Tangent as sin x / cos x from one tamvex_sincos.  Accuracy: about that of
+ * the quotient, 1e-32 relative for moderate x away from the poles.  Where
+ * the cosine has a zero leading part (x within about 1e-32 of a pole, as the
+ * double-double pi/2 is) the quotient would be an infinity for a finite
+ * tangent; the accurate reduction takes over there.  NaN and infinities ->
+ * NaN.
  */
 static inline tamvex tamvex_tan(tamvex x)
 {
     tamvex s, c;
     tamvex_sincos(x, &s, &c);
+    if (TAMVEX_UNLIKELY(_tamvex_hi(c) == 0.0))
+        return _tamvex_tan_near_pole(x);
     return tamvex_div(s, c);
 }
 

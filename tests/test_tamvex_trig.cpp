@@ -165,11 +165,24 @@ TEST(SinCos, QuadrantRules)
         char what[32];
         std::snprintf(what, sizeof what, "%d * pi/2", k);
         expect_sincos({what, x, want_s[q], want_c[q]});
-        // Odd k: the cosine output is a signed zero and 1 / -0 (q = 1) or
-        // -1 / +0 (q = 3) is -inf.
-        if (k % 2 != 0) {
-            EXPECT_TRUE(oracle::same_bits(tamvex_tan(x), v(-inf, 0.0))) << what << ": tan " << hex(tamvex_tan(x));
-        }
+    }
+}
+
+// Odd multiples of pi/2 as double-doubles: the cosine output is a signed
+// zero, yet the true tangent is finite (the nearest double-doubles lie about
+// 1e-33 from the pole), about -1/(x - k pi/2).  Against MPFR: finite, of the
+// right sign, and within the accuracy the reduction's 192-bit window allows.
+TEST(Tan, FiniteAtDoubleDoubleMultiplesOfHalfPi)
+{
+    for (double k : {1.0, -1.0, 3.0, -3.0, 5.0, 7.0, -9.0, 101.0, 12345.0, -1e9 - 1.0, 0x1p40 + 1.0}) {
+        tamvex x = tamvex_mul(v(k), pi_2);
+        tamvex got = tamvex_tan(x);
+        mp xm, want(400);
+        oracle::set(xm, x);
+        mpfr_tan(want, xm, MPFR_RNDN);
+        ASSERT_TRUE(std::isfinite(oracle::hi(got))) << k << " * pi/2: " << hex(got);
+        EXPECT_LT(oracle::rel_err_u2(got, want), 1e8) << k << " * pi/2: " << hex(got)
+                                                     << ", true " << mpfr_get_d(want, MPFR_RNDN);
     }
 }
 
@@ -177,8 +190,6 @@ TEST(Tan, SpecialValues)
 {
     EXPECT_TRUE(oracle::same_bits(tamvex_tan(v(0.0)), v(0.0, 0.0))) << hex(tamvex_tan(v(0.0)));
     EXPECT_TRUE(oracle::same_bits(tamvex_tan(v(-0.0)), v(0.0, 0.0))) << hex(tamvex_tan(v(-0.0)));
-    EXPECT_TRUE(oracle::same_bits(tamvex_tan(pi_2), v(-inf, 0.0)));
-    EXPECT_TRUE(oracle::same_bits(tamvex_tan(neg_pi_2), v(-inf, 0.0)));
     for (tamvex x : {v(qnan), v(inf), v(-inf), v(1.0, qnan), v(1e20, inf)})
         EXPECT_TRUE(std::isnan(oracle::hi(tamvex_tan(x)))) << hex(x);
 }
