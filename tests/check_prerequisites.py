@@ -1,7 +1,8 @@
 """Check everything that tests/run_all.sh needs before it starts building.
 
 Reads tests/requirements.txt: the "#debian" lines (a command on PATH, a
-header that the C++ compiler finds, libFuzzer linking with clang++) and the
+header that the C++ compiler finds, libFuzzer linking with clang++, a library
+linking with aarch64-linux-gnu-g++) and the
 Python packages with their ">=" bounds, which must be installed for this
 interpreter, together with pip and the interpreter's C headers.  Prints every
 missing item with the commands that install it and exits with status 1, or
@@ -42,6 +43,10 @@ def debian_missing(kind, name):
         with tempfile.TemporaryDirectory() as tmp:
             return not compiles(["clang++", "-fsanitize=fuzzer", "-x", "c++", "-", "-o",
                                  os.path.join(tmp, "fuzz")], FUZZ_TARGET)
+    if kind == "aarch64-library":
+        with tempfile.TemporaryDirectory() as tmp:
+            return not compiles(["aarch64-linux-gnu-g++", "-x", "c++", "-", "-o",
+                                 os.path.join(tmp, "prog"), "-l" + name], "int main() { return 0; }\n")
     raise ValueError("unknown check %r in %s" % (kind, REQUIREMENTS))
 
 
@@ -93,6 +98,8 @@ def main():
         print("  %-34s (%s)" % (what, why), file=sys.stderr)
     debian = sorted({p for _, _, p in missing if p})
     print("Install them with:", file=sys.stderr)
+    if any(p.endswith(":arm64") for p in debian):
+        print("  dpkg --add-architecture arm64 && apt-get update", file=sys.stderr)
     if debian:
         print("  apt-get install " + " ".join(debian), file=sys.stderr)
     if any(p is None for _, _, p in missing):

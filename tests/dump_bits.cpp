@@ -1,13 +1,19 @@
 // Prints the exact lanes of many results, one line per call, so that builds
 // with different flags (-O2, -O3 -march=native with FMA available, the
-// sanitizers) can be compared byte for byte: the library's results must not
-// depend on how it was compiled.
+// sanitizers), compilers and machines (x86-64, AArch64) can be compared
+// line by line: the library's results must not depend on how or where it
+// was compiled.  tests/compare_dumps.py compares two outputs, NaN lanes as
+// NaN.
+#include <cfloat>
 #include <cinttypes>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "oracle.h"
 #include "tamvex.h"
+#include "tamvex_complex.hpp"
+#include "tamvex_io.h"
 #include "tamvex_math.h"
 #include "tamvex_utils.h"
 
@@ -16,6 +22,100 @@ namespace {
 void put(const char *name, tamvex r)
 {
     std::printf("%s %016" PRIx64 " %016" PRIx64 "\n", name, oracle::bits(oracle::hi(r)), oracle::bits(oracle::lo(r)));
+}
+
+void put(const char *name, const tvx::complex128 &z)
+{
+    char part[32];
+    std::snprintf(part, sizeof part, "%s.re", name);
+    put(part, z.data.real);
+    std::snprintf(part, sizeof part, "%s.im", name);
+    put(part, z.data.imag);
+}
+
+typedef tamvex (*unary_fn)(tamvex);
+typedef tamvex (*binary_fn)(tamvex, tamvex);
+const struct { const char *name; unary_fn f; } all_unary[] = {
+    {"sqrt", tamvex_sqrt}, {"abs", tamvex_abs},     {"neg", tamvex_neg},     {"exp", tamvex_exp},
+    {"log", tamvex_log},   {"sinh", tamvex_sinh},   {"cosh", tamvex_cosh},   {"tanh", tamvex_tanh},
+    {"floor", tamvex_floor}, {"ceil", tamvex_ceil}, {"trunc", tamvex_trunc}, {"round", tamvex_round},
+    {"sin", tamvex_sin},   {"cos", tamvex_cos},     {"tan", tamvex_tan},     {"atan", tamvex_atan},
+    {"asin", tamvex_asin}, {"acos", tamvex_acos},
+};
+const struct { const char *name; binary_fn f; } all_binary[] = {
+    {"add", tamvex_add}, {"sub", tamvex_sub},     {"mul", tamvex_mul},     {"div", tamvex_div},
+    {"pow", tamvex_pow}, {"atan2", tamvex_atan2}, {"fmod", tamvex_fmod},
+};
+
+void complex_unary(const tvx::complex128 &a)
+{
+    put("cabs", tvx::abs(a).data);
+    put("cabs_sqr", tvx::abs_sqr(a).data);
+    put("csin", tvx::sin(a));
+    put("ccos", tvx::cos(a));
+    put("ctan", tvx::tan(a));
+    put("csinh", tvx::sinh(a));
+    put("ccosh", tvx::cosh(a));
+    put("ctanh", tvx::tanh(a));
+}
+
+void complex_binary(const tvx::complex128 &a, const tvx::complex128 &b)
+{
+    put("cadd", a + b);
+    put("csub", a - b);
+    put("cmul", a * b);
+    put("cdiv", a / b);
+}
+
+// Formatting with the default 32 digits and with the most, 60, and the
+// 60-digit text read back.
+void text(tamvex x)
+{
+    char buf[128];
+    tamvex_to_string(buf, sizeof buf, x);
+    std::printf("to_string %s\n", buf);
+    tamvex_to_string_prec(buf, sizeof buf, x, 60);
+    std::printf("to_string_60 %s\n", buf);
+    put("from_string", tamvex_from_string(buf));
+}
+
+// Every function on special operands: zeros of both signs, infinities, NaNs
+// of both signs and in either lane, the ends of the range, and values at the
+// thresholds of the special paths.  Many of these results are NaN.
+void special_operands()
+{
+    const double nan = oracle::qnan, inf = oracle::inf;
+    const tamvex special[] = {
+        oracle::v(0.0),          oracle::v(-0.0),        oracle::v(-0.0, -0.0),  oracle::v(0.0, -0.0),
+        oracle::v(1.0),          oracle::v(-1.0),        oracle::v(0.5),         oracle::v(2.0, -0x1p-60),
+        oracle::v(inf),          oracle::v(-inf),        oracle::v(nan),         oracle::v(-nan),
+        oracle::v(nan, nan),     oracle::v(1.0, nan),    oracle::v(1.0, inf),    oracle::v(DBL_MAX),
+        oracle::v(-DBL_MAX),     oracle::v(DBL_MAX, 0x1p969), oracle::v(0x1p-1074), oracle::v(-0x1p-1022),
+        oracle::v(1e300),        oracle::v(1e-300),      oracle::v(709.8),       oracle::v(-745.2),
+        oracle::v(0x1p52, 0.5),  oracle::v(1e19),        oracle::v(0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54),
+    };
+    for (const auto &u : all_unary)
+        for (tamvex a : special)
+            put(u.name, u.f(a));
+    for (const auto &b : all_binary)
+        for (tamvex x : special)
+            for (tamvex y : special)
+                put(b.name, b.f(x, y));
+
+    // Complex values from a smaller set of parts, every pair as real and
+    // imaginary part.
+    const tamvex part[] = {oracle::v(0.0), oracle::v(-0.0), oracle::v(1.5), oracle::v(-0.75, 1e-17),
+                           oracle::v(inf), oracle::v(-inf), oracle::v(nan), oracle::v(1e300),
+                           oracle::v(800.0)};
+    std::vector<tvx::complex128> z;
+    for (tamvex re : part)
+        for (tamvex im : part)
+            z.push_back(tvx::complex128(tamvex_complex{re, im}));
+    for (const auto &a : z) {
+        complex_unary(a);
+        for (const auto &b : z)
+            complex_binary(a, b);
+    }
 }
 
 }  // namespace
@@ -76,5 +176,18 @@ int main()
         put("log", tamvex_log(tamvex_from_double(x)));
     for (double x : atan_args)
         put("atan", tamvex_atan(tamvex_from_double(x)));
+
+    // Complex arithmetic and functions; the text functions over the whole
+    // range of exponents.
+    for (int i = 0; i < 2000; i++) {
+        tvx::complex128 a(tamvex_complex{oracle::random_tamvex(rng, -30, 30), oracle::random_tamvex(rng, -30, 30)});
+        tvx::complex128 b(tamvex_complex{oracle::random_tamvex(rng, -30, 30), oracle::random_tamvex(rng, -30, 30)});
+        complex_binary(a, b);
+        complex_unary(tvx::complex128(tamvex_complex{oracle::random_tamvex(rng, -30, 6),
+                                                     oracle::random_tamvex(rng, -30, 6)}));
+    }
+    for (int i = 0; i < 5000; i++)
+        text(oracle::random_tamvex(rng, -1074, 1023));
+    special_operands();
     return 0;
 }

@@ -130,5 +130,8 @@ python_sanitized
 stage "Python module on every CPython from 3.8 to 3.13"
 bash tests/python_versions.sh
 
+stage "Other compilers and platforms: clang, glibc's non-FMA variants, AArch64 under qemu"
+bash tests/cross_platform.sh build/tests-release
+
 echo
 echo "all tests passed"
