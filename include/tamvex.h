@@ -3,11 +3,30 @@
  * five core operations.
  *
  * A value is the unevaluated sum hi + lo of two binary64 numbers held in one
- * SSE2 vector: lane 0 is the leading part hi, lane 1 the trailing part lo.
- * Every operation below is a fixed sequence of separately rounded binary64
- * steps, so results are reproducible bit for bit on any conforming x86-64.
- * That guarantee needs round-to-nearest, no FMA contraction, no extended
- * precision and no fast-math; the checks below refuse builds that break it.
+ * 128-bit vector (tamvex_vec.h: SSE2 on x86-64, NEON on AArch64): lane 0 is
+ * the leading part hi, lane 1 the trailing part lo.  Every operation of the
+ * library is a fixed sequence of separately rounded binary64 steps, so its
+ * results are reproducible bit for bit wherever those steps are IEEE 754
+ * binary64 operations rounded to nearest: the same on x86-64 and on AArch64,
+ * with GCC and clang, at any optimisation level.  That needs round to
+ * nearest with subnormals kept (the default environment), no contraction
+ * into fused multiply-adds, no extended precision and no fast-math; the
+ * checks below refuse builds that would break it.  One dependence remains:
+ * tamvex_log and tamvex_atan (and pow, asin, acos and atan2 through them)
+ * start from the C library's binary64 log and atan, and a result can change
+ * where the C library's value is not correctly rounded.
+ *
+ * NaN: the NaN results that a function gives in its special cases are
+ * exact, {NaN, 0.0} with hi the default quiet NaN 0x7FF8000000000000.  A
+ * NaN that propagates or arises inside the arithmetic (inf - inf, 0 * inf,
+ * a NaN operand) is NaN in the lanes it reaches, but its sign and payload
+ * are unspecified: x86 makes the default NaN with its sign bit set and
+ * AArch64 with it clear, and when two NaNs meet, the compiler's choice of
+ * operand order picks the one that passes.  Test for NaN, not for its bits.
+ *
+ * Tested: x86-64 Linux natively, AArch64 Linux under qemu user-mode
+ * emulation (both with GCC and clang, glibc); macOS is untested (nothing
+ * here depends on glibc).
  */
 #ifndef TAMVEX_H
 #define TAMVEX_H
