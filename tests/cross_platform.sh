@@ -122,7 +122,8 @@ stage "AArch64: the Python module, tested by an AArch64 interpreter under qemu"
 # The interpreter is python3's main program linked with the arm64 libpython
 # of the multiarch packages; the standard library and its arm64 extension
 # modules come from those packages too, the pure-Python test tools (pytest,
-# hypothesis, mpmath) from the host interpreter's site-packages.  A small
+# hypothesis, mpmath) from the host interpreter's site-packages (a venv's
+# and its base's).  A small
 # wrapper runs it under qemu and passes its own path as argv[0], so that
 # sys.executable names the wrapper and the tests' subprocesses work.
 aarch64_pc() { PKG_CONFIG_LIBDIR=/usr/lib/aarch64-linux-gnu/pkgconfig pkg-config "$@"; }
@@ -140,7 +141,7 @@ aarch64-linux-gnu-gcc -O2 "$out/python_main.c" $(aarch64_pc --cflags --libs pyth
     -o "$out/python-aarch64.bin"
 printf '#!/bin/sh\nexec %s -0 "$0" "$(dirname "$0")/python-aarch64.bin" "$@"\n' "$qemu" >"$out/python-aarch64"
 chmod +x "$out/python-aarch64"
-site=$(python3 -c 'import sysconfig; print(sysconfig.get_paths()["purelib"])')
+site=$(python3 -c 'import sys; print(":".join(p for p in sys.path if p.endswith("-packages")))')
 PYTHONPATH="$out/aarch64-python/python:$site" "$out/python-aarch64" -c \
     'import platform, tamvex; print(platform.machine(), tamvex.__file__, tamvex.sqrt(tamvex.Float128(2)))'
 # Everything but test_module.py, which checks the installed package, its type

@@ -36,14 +36,14 @@ stage "C++ tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     cxx_suite build/tests-sanitize -DTAMVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# NaN lanes compare as NaN: the sign of a NaN made inside the arithmetic may
+# follow the operand order that the compiler picks.
 stage "Identical bits from every build"
+build/tests-release/tests/dump_bits >build/dump-release.txt
 for b in native sanitize; do
-    if ! cmp -s <(build/tests-release/tests/dump_bits) <(build/tests-$b/tests/dump_bits); then
-        echo "error: results of the $b build differ from the -O2 build" >&2
-        exit 1
-    fi
+    build/tests-$b/tests/dump_bits >build/dump-$b.txt
+    python3 tests/compare_dumps.py build/dump-release.txt build/dump-$b.txt "the $b build"
 done
-echo "the -O2, -O3 -march=native and sanitizer builds give the same bits"
 
 stage "Install, then find_package(tamvex) from a downstream project"
 prefix=$root/build/install
