@@ -132,8 +132,10 @@ pyinc=$(aarch64_pc --variable=includedir python3)/python$pyver
 cmake -S "$root" -B "$out/aarch64-python" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTAMVEX_BUILD_PYTHON=ON \
     -DPython_EXECUTABLE="$(command -v python3)" -DPython_INCLUDE_DIR="$pyinc" \
+    -DPYBIND11_USE_CROSSCOMPILING=ON -DPYTHON_IS_DEBUG=OFF -DPYTHON_MODULE_DEBUG_POSTFIX= \
     -DPYTHON_MODULE_EXTENSION=".cpython-${pyver/./}-aarch64-linux-gnu.so" \
     -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" >/dev/null
+rm -f "$out"/aarch64-python/python/tamvex.*.so
 cmake --build "$out/aarch64-python" -j "$jobs" --target tamvex_python
 printf '#include <Python.h>\nint main(int argc, char **argv) { return Py_BytesMain(argc, argv); }\n' \
     >"$out/python_main.c"
