@@ -11,10 +11,10 @@
  * with GCC and clang, at any optimisation level.  That needs round to
  * nearest with subnormals kept (the default environment), no contraction
  * into fused multiply-adds, no extended precision and no fast-math; the
- * checks below refuse builds that would break it.  One dependence remains:
- * tamvex_log and tamvex_atan (and pow, asin, acos and atan2 through them)
- * start from the C library's binary64 log and atan, and a result can change
- * where the C library's value is not correctly rounded.
+ * checks below refuse builds that would break it.  Of the C library the
+ * library asks only for results with one right answer: sqrt (correctly
+ * rounded), round, ldexp, frexp, ilogb, fmin, fmax, and the digits of
+ * integral values from snprintf; its log and atan seeds are its own.
  *
  * NaN: the NaN results that a function gives in its special cases are
  * exact, {NaN, 0.0} with hi the default quiet NaN 0x7FF8000000000000.  A
