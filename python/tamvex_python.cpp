@@ -68,11 +68,11 @@ PyObject *complex128_from_python_complex(PyObject *obj, PyTypeObject *)
     }
 }
 
-// __reduce_ex__ of both classes: they cannot be pickled or copied, and every
-// pickle protocol says so with the TypeError that CPython's default gives
-// for protocols 2 and up.  (Its default for protocols 0 and 1 differs
-// between Python versions; on 3.8 it wrote a pickle that could not be
-// loaded.)
+// __reduce_ex__ of both classes, which define no pickling: every pickle
+// protocol, copy.copy and copy.deepcopy raise the TypeError that CPython's
+// default gives for protocols 2 and up.  (Its default for protocols 0 and 1
+// differs between Python versions; on 3.8 it wrote a pickle that could not
+// be loaded.)  A reduction registered with copyreg.pickle comes first.
 py::object refuse_pickling(py::handle self, py::handle /* protocol */)
 {
     throw py::type_error(std::string("cannot pickle '") + Py_TYPE(self.ptr())->tp_name
