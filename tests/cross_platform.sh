@@ -147,8 +147,10 @@ site=$(python3 -c 'import sys; print(":".join(p for p in sys.path if p.endswith(
 PYTHONPATH="$out/aarch64-python/python:$site" "$out/python-aarch64" -c \
     'import platform, tamvex; print(platform.machine(), tamvex.__file__, tamvex.sqrt(tamvex.Float128(2)))'
 # Everything but test_module.py, which checks the installed package, its type
-# stubs and the host's C compiler against it.
+# stubs and the host's C compiler against it, and the three tests that load a
+# module built by the host compiler without the short path (plain_build).
 PYTHONPATH="$out/aarch64-python/python:$site" "$out/python-aarch64" -m pytest -q -p no:cacheprovider \
+    -k "not (test_hooks_are_in_place_exactly_with_the_short_path or test_same_results_and_errors_as_the_registrations or test_every_use_is_refused_without_the_short_path)" \
     tests/python/test_float128.py tests/python/test_complex128.py \
     tests/python/test_functions.py tests/python/test_robustness.py tests/python/test_fast_path.py \
     tests/python/test_uninitialised.py tests/python/test_freelist.py
