@@ -16,6 +16,7 @@
 #define TAMVEX_BIGINT_H
 
 #include <stdint.h>
+#include <string.h>
 
 namespace tamvex_text {
 
@@ -23,6 +24,16 @@ struct bigint {
     enum { cap = 170 };
     uint32_t w[cap];
     int n;
+
+    bigint() : n(0) {}
+    // Copies move the limbs in use only.
+    bigint(const bigint &o) : n(o.n) { memcpy(w, o.w, sizeof(uint32_t) * (size_t)n); }
+    bigint &operator=(const bigint &o)
+    {
+        n = o.n;
+        memcpy(w, o.w, sizeof(uint32_t) * (size_t)n);
+        return *this;
+    }
 };
 
 inline void big_set(bigint &a, uint64_t v)
@@ -177,13 +188,33 @@ inline bool big_low_nonzero(const bigint &a, int count)
     return false;
 }
 
-/* Bits pos .. pos+count-1 as an integer, count <= 64. */
+/* Bits pos .. pos+count-1 as an integer, 0 <= count <= 64: from the three
+ * limbs that hold them. */
 inline uint64_t big_bits(const bigint &a, int pos, int count)
 {
-    uint64_t v = 0;
-    for (int i = count - 1; i >= 0; i--)
-        v = (v << 1) | (uint64_t)big_bit(a, pos + i);
-    return v;
+    if (count == 0)
+        return 0;
+    int i = pos / 32;
+    unsigned __int128 acc = 0;
+    for (int j = 2; j >= 0; j--) {
+        acc <<= 32;
+        if (i + j < a.n)
+            acc |= a.w[i + j];
+    }
+    acc >>= pos % 32;
+    return (uint64_t)acc & (count == 64 ? ~0ULL : ((1ULL << count) - 1));
+}
+
+/* a from 64-bit words, least significant first. */
+inline void big_from_words(bigint &a, const uint64_t *w, int count)
+{
+    for (int i = 0; i < count; i++) {
+        a.w[2 * i] = (uint32_t)w[i];
+        a.w[2 * i + 1] = (uint32_t)(w[i] >> 32);
+    }
+    a.n = 2 * count;
+    while (a.n > 0 && a.w[a.n - 1] == 0)
+        a.n--;
 }
 
 /* q = floor(a / b) for b > 0; returns whether the remainder is non-zero.
