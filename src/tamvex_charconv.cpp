@@ -634,6 +634,22 @@ static bool reachable(double h, double l)
     return half >= -1074 ? fabs(l) <= pow2(half) : l == 0.0;
 }
 
+// Whether the text of {hi, lo} starts with '-': the sign of the value hi + lo
+// (of hi for a zero pair); never for NaN (inf - inf included) or a sum that
+// cancels to zero.
+static bool text_negative(double hi, double lo)
+{
+    if (isnan(hi) || isnan(lo) || (isinf(hi) && isinf(lo) && signbit(hi) != signbit(lo)))
+        return false;
+    if (isinf(lo) && !isinf(hi))
+        return signbit(lo);
+    if (hi == 0.0 && lo == 0.0)
+        return signbit(hi);
+    if (fabs(lo) == fabs(hi) && signbit(lo) != signbit(hi))
+        return false;
+    return signbit(fabs(lo) > fabs(hi) ? lo : hi);
+}
+
 static void write_shortest(out &o, tamvex x)
 {
     double hi, lo;
@@ -1141,7 +1157,7 @@ char *tamvex_complex_to_chars_shortest(char *first, char *last, tamvex_complex z
     write_shortest(o, z.real);
     double ihi, ilo;
     tamvex_extract(z.imag, &ihi, &ilo);
-    bool minus = !isnan(ihi) && signbit(ihi);
+    bool minus = text_negative(ihi, ilo);
     o.put(minus ? '-' : '+');
     write_shortest(o, minus ? tamvex_neg(z.imag) : z.imag);
     o.put('j');

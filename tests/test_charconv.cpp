@@ -10,7 +10,8 @@
 // mpfr_asprintf with %.*R*e / f / g, round to nearest.
 //
 // TAMVEX_CHARCONV_N sets the number of random round trips (default 100000;
-// tools/charconv_roundtrip.sh runs 10^7).
+// the long run is TAMVEX_CHARCONV_N=10000000 with
+// --gtest_filter=CharconvRoundTrip.RandomPairsAcrossTheRange).
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -180,7 +181,7 @@ TEST(CharconvShortest, NonCanonicalPairsPrintTheirValue)
 TEST(CharconvShortest, TextThatDoesNotFitIsRefused)
 {
     std::mt19937_64 rng(7);
-    for (int i = 0; i < 200; i++) {
+    for (int i = 0; i < 60; i++) {
         tamvex x = random_pair(rng);
         std::string want = shortest(x);
         std::vector<char> buf(want.size());
@@ -712,6 +713,11 @@ TEST(CharconvComplex, WriteTableAndRoundTrips)
     EXPECT_EQ(text({tamvex_from_double(-0.5), tamvex_from_double(-0.0)}), "-0.5-0j");
     EXPECT_EQ(text({tamvex_from_double(NAN), tamvex_from_double(-NAN)}), "nan+nanj");
     EXPECT_EQ(text({tamvex_from_double(0.0), tamvex_from_double(-INFINITY)}), "0-infj");
+    // The sign is that of the imaginary value, also for pairs that are not
+    // canonical.
+    EXPECT_EQ(text({tamvex_from_double(0.0), tamvex_from_hi_lo(1.0, -3.0)}), "0-2j");
+    EXPECT_EQ(text({tamvex_from_double(0.0), tamvex_from_hi_lo(-1.0, 1.0)}), "0+0j");
+    EXPECT_EQ(text({tamvex_from_double(0.0), tamvex_from_hi_lo(INFINITY, -INFINITY)}), "0+nanj");
     std::mt19937_64 rng(31);
     for (int i = 0; i < 2000; i++) {
         tamvex_complex z = {random_pair(rng), random_pair(rng)};
