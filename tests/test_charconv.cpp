@@ -135,7 +135,12 @@ tamvex random_pair(std::mt19937_64 &rng)
         if (rng() & 1)
             l = -l;
     }
-    return canonical(tamvex_from_hi_lo(h, l));
+    // The canonical pair of h + l by a two-sum (exact: |l| < |h|): s is the
+    // nearest binary64 and the error the exact rest.
+    double s = h + l;
+    if (!std::isfinite(s))
+        return tamvex_from_hi_lo(h, 0.0);
+    return tamvex_from_hi_lo(s, l - (s - h));
 }
 
 // Special values and layout: a table of exact texts.
