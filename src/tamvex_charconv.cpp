@@ -908,12 +908,13 @@ enum { read_ok = 0, read_overflow = 1, read_underflow = 2 };
 // 10^310) rounded to the nearest pair.  k >= 0: the integer digits * 10^k,
 // exactly.  k < 0: Q = floor(digits * 2^s / 5^-k), a value in units of
 // 2^E with E = -s + k, and the remainder as a sticky bit below it.  The
-// first try takes about 130 bits of quotient; it stands when the quotient
-// was exact or when 2^E is at most a quarter of the gap of the resulting
-// lo (2^-1075 for a zero lo): every rounding boundary around the pair is
-// then a multiple of 2^E, so none lies strictly between the quotient and
-// the value.  Otherwise the second try takes 2^E = 2^-1076, finer than
-// every boundary (all are multiples of 2^-1075).
+// first try takes about 130 bits of quotient; a try stands when the
+// quotient was exact or when 2^E is at most a quarter of the gap of the
+// resulting lo (2^-1075 for a zero lo): every rounding boundary around the
+// pair is then a multiple of 2^E, so none lies strictly between the
+// quotient and the value.  The second try goes a little below the gap of
+// the lo found, the last to 2^E = 2^-1076, finer than every boundary (all
+// are multiples of 2^-1075), which always stands.
 // The fast path of decimal_to_pair for at most 38 digits and a power of ten
 // in the table: D = digits < 10^38 and 10^k in [m, m + 1) * 2^e give the
 // value in [D * m, D * m + D) * 2^e (exactly D * m * 2^e for the exact
@@ -971,8 +972,8 @@ static int decimal_to_pair(const char *digits, int n, int64_t k, double *hi, dou
     bigint B;
     big_set(B, 1);
     big_mul_pow5(B, m);
-    for (int attempt = 0; attempt < 2; attempt++) {
-        int s = attempt == 0 ? 130 + big_bitlen(B) - big_bitlen(D) : 1076 - m;
+    int s = 130 + big_bitlen(B) - big_bitlen(D);
+    for (int attempt = 0;; attempt++) {
         bigint A = D, Bs = B, Q;
         if (s >= 0)
             big_shl(A, s);
@@ -988,6 +989,11 @@ static int decimal_to_pair(const char *digits, int n, int64_t k, double *hi, dou
         int need = *lo == 0.0 ? -1075 : decompose(*lo).e - 2;
         if (!rem || E <= need)
             break;
+        // Finer: a few bits below the gap of the lo just found (enough
+        // unless the true lo is much smaller), and then 2^-1076, which
+        // always stands.
+        int target = (attempt == 0 && *lo != 0.0) ? need - 8 : -1076;
+        s = -(target < -1076 ? -1076 : target) - m;
     }
     return *hi == 0.0 ? read_underflow : read_ok;
 }

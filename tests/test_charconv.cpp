@@ -140,7 +140,8 @@ tamvex random_pair(std::mt19937_64 &rng)
     double s = h + l;
     if (!std::isfinite(s))
         return tamvex_from_hi_lo(h, 0.0);
-    return tamvex_from_hi_lo(s, l - (s - h));
+    double rest = l - (s - h);
+    return tamvex_from_hi_lo(s, rest == 0.0 ? 0.0 : rest);   // a zero lo is +0
 }
 
 // Special values and layout: a table of exact texts.
@@ -736,7 +737,8 @@ TEST(CharconvComplex, WriteTableAndRoundTrips)
         const char *end = tamvex_complex_from_chars(s.data(), s.data() + s.size(), &back, 3, &ec);
         EXPECT_EQ(ec, 0) << s;
         EXPECT_EQ(end, s.data() + s.size()) << s;
-        EXPECT_TRUE(same_bits(back.real, z.real) && same_bits(back.imag, z.imag)) << s;
+        EXPECT_TRUE(same_bits(back.real, z.real) && same_bits(back.imag, z.imag))
+            << s << " " << hex(z.real) << hex(z.imag) << " read " << hex(back.real) << hex(back.imag);
         std::string p = "(" + s + ")";
         end = tamvex_complex_from_chars(p.data(), p.data() + p.size(), &back, 3, &ec);
         EXPECT_EQ(end, p.data() + p.size()) << p;
