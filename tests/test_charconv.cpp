@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include "oracle.h"
+#include "tamvex_bigint.h"
 #include "tamvex_charconv.hpp"
 
 using oracle::bits;
@@ -742,6 +744,48 @@ TEST(CharconvComplex, WriteTableAndRoundTrips)
         std::string p = "(" + s + ")";
         end = tamvex_complex_from_chars(p.data(), p.data() + p.size(), &back, 3, &ec);
         EXPECT_EQ(end, p.data() + p.size()) << p;
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+// The long division of the exact paths against GMP: random operands of 1 to
+// 150 limbs, with runs of all-ones and zero limbs and divisors whose top limb
+// is 0x80000000 (where the quotient estimate is most often too large).
+TEST(CharconvBigint, DivisionAgainstGmp)
+{
+    using tamvex_text::bigint;
+    std::mt19937_64 rng(41);
+    for (int it = 0; it < 20000; it++) {
+        bigint a, b, q;
+        a.n = 1 + (int)(rng() % 150);
+        b.n = 1 + (int)(rng() % a.n);
+        for (int i = 0; i < a.n; i++)
+            a.w[i] = (uint32_t)rng();
+        for (int i = 0; i < b.n; i++)
+            b.w[i] = (uint32_t)rng();
+        if (rng() % 4 == 0)
+            for (int i = 0; i < a.n; i++)
+                a.w[i] = rng() % 3 == 0 ? 0xFFFFFFFFu : (rng() % 2 ? 0 : a.w[i]);
+        if (rng() % 4 == 0)
+            for (int i = 0; i < b.n; i++)
+                b.w[i] = rng() % 3 == 0 ? 0xFFFFFFFFu : (rng() % 2 ? 0x80000000u : b.w[i]);
+        while (a.n > 0 && a.w[a.n - 1] == 0)
+            a.n--;
+        while (b.n > 0 && b.w[b.n - 1] == 0)
+            b.n--;
+        if (b.n == 0)
+            continue;
+        bool rem = tamvex_text::big_div(a, b, q);
+        mpz_t A, B, Q, R, G;
+        mpz_inits(A, B, Q, R, G, nullptr);
+        mpz_import(A, a.n, -1, 4, 0, 0, a.w);
+        mpz_import(B, b.n, -1, 4, 0, 0, b.w);
+        mpz_import(G, q.n, -1, 4, 0, 0, q.w);
+        mpz_tdiv_qr(Q, R, A, B);
+        EXPECT_EQ(mpz_cmp(Q, G), 0) << "limbs " << a.n << " / " << b.n;
+        EXPECT_EQ(rem, mpz_sgn(R) != 0);
+        mpz_clears(A, B, Q, R, G, nullptr);
         if (::testing::Test::HasFailure())
             return;
     }
