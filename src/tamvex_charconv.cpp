@@ -451,6 +451,19 @@ static bool shortest_fast(u128 l, u128 v, u128 h, int E0, char *digits, int *n_o
 static int shortest_digits(double hi, double lo, char *digits, int *exp10)
 {
     parts ph = decompose(hi);
+    if (lo == 0.0) {
+        // hi = m * 2^e with m odd.  The values that read to {hi, 0} lie
+        // within 2^-1075 of hi.  For e >= -323 every other decimal with no
+        // more digits than hi's exact expansion (whose last digit, at 10^e
+        // for e < 0, is not zero) is at least 10^e > 2^-1075 away from
+        // hi, so that expansion is the text.
+        int tz = __builtin_ctzll(ph.m);
+        if (ph.e + tz >= -323) {
+            bigint N;
+            big_set(N, ph.m >> tz);
+            return exact_digits(N, ph.e + tz, digits, exp10);
+        }
+    }
     int hi_down = (ph.m == (1ULL << 52) && ph.e > -1074) ? ph.e - 2 : ph.e - 1;
     int hi_up = ph.e - 1;
     bool incl_h = (ph.m & 1) == 0;
