@@ -341,20 +341,40 @@ static void big_dyadic(bigint &a, uint64_t v, int e, int E0)
     big_shl(a, e - E0);
 }
 
-// The fast path of shortest_digits, for ends and value below 2^126 in units
-// of 2^E0.  Each X of L, V, H is scaled to units of 10^q by the 192-bit
-// power 10^-q in [m, m + 1) * 2^e: X_a = floor(X * m * 2^(E0+e)) is below
-// the scaled X' by less than 1 + X * 2^(E0+e) < 2, so X' is in
-// [X_a, X_a + 2).  q puts the scaled value in [10^37, 2 * 10^38) (q one
-// more when the estimate of log10 was one short and H_a is larger).  Multiples of 10^p in
-// [L_a + 2, H_a - 1] are surely inside the interval, multiples outside
-// [L_a, H_a + 1] surely outside it.  The largest p with a multiple inside
-// the inner range is the answer when the outer range has no multiple of
-// 10^(p+1); the multiple of 10^p nearest to V' is known when V_a is more
-// than 2 units from the midpoint between two multiples, and it is taken when
-// it lies in the inner range (else the other one, if it does).  Whatever
-// is not sure returns false, and the exact path decides.
-static bool shortest_fast(u128 l, u128 v, u128 h, int E0, char *digits, int *n_out, int *exp10)
+// The fast path of shortest_digits, for the ends L, H and the value V below
+// 2^126 in units of 2^E0.  V is scaled to units of 10^q by the 192-bit power
+// 10^-q in [m, m + 1) * 2^e: V_a = floor(V * m * 2^(E0+e)) is below the
+// scaled V' by less than 1 + V * 2^(E0+e) < 2, so V' is in [V_a, V_a + 2).
+// q puts V' in [10^37, 2 * 10^38) (q one more when the estimate of log10
+// was one short and the result is larger).  The ends are scaled the same
+// way (L' in [L_a, L_a + 2)); or, when they are V - 2^gd and V + 2^gu
+// (gd >= 0), their distances to V are scaled by a shift of m alone
+// (G_a = floor(m * 2^(g+E0+e)), G' in [G_a, G_a + 2)), and then L' is in
+// (L_a - 2, L_a + 2) and H' in [H_a, H_a + 4).  In both cases every
+// integer of [L_a + 2, H_a - 1] lies inside the interval, and every integer
+// inside it lies in [L_a - 1, H_a + 3].  The largest p with a multiple of
+// 10^p in the inner range is the answer when the outer range has no
+// multiple of 10^(p+1); the multiple of 10^p nearest to V' is known when
+// V_a is more than 2 units from the midpoint between two multiples, and it
+// is taken when it lies in the inner range (else the other one, if it
+// does).  Whatever is not sure returns false, and the exact path decides.
+// floor(m / 2^sh) for a 192-bit m and 64 <= sh: below 2^128.
+static u128 shift_192(const uint64_t m[3], int sh)
+{
+    if (sh >= 192)
+        return 0;
+    int word = sh / 64, bit = sh % 64;
+    uint64_t w[2];
+    for (int i = 0; i < 2; i++) {
+        uint64_t lo = word + i < 3 ? m[word + i] : 0;
+        uint64_t hi = word + i + 1 < 3 ? m[word + i + 1] : 0;
+        w[i] = bit == 0 ? lo : (lo >> bit) | (hi << (64 - bit));
+    }
+    return ((u128)w[1] << 64) | w[0];
+}
+
+static bool shortest_fast(u128 l, u128 v, u128 h, int gd, int gu, int E0, char *digits, int *n_out,
+                          int *exp10)
 {
     const u128 *p10 = pow10_u128();
     uint64_t vh = (uint64_t)(v >> 64);
@@ -368,10 +388,17 @@ static bool shortest_fast(u128 l, u128 v, u128 h, int E0, char *digits, int *n_o
         const tamvex_pow10_192 &P = pow10_entry((int)-q);
         int s = -(E0 + P.e);
         u128 la, va, ha;
-        if (!mul_shift(h, P.m, s, &ha) || ha >= 2 * p10[38])
+        if (!mul_shift(v, P.m, s, &va) || va >= 2 * p10[38])
             continue;
-        mul_shift(l, P.m, s, &la);
-        mul_shift(v, P.m, s, &va);
+        if (gd >= 0) {
+            if (s - gd < 64 || s - gu < 64)
+                return false;
+            la = va - shift_192(P.m, s - gd);
+            ha = va + shift_192(P.m, s - gu);
+        } else {
+            mul_shift(l, P.m, s, &la);
+            mul_shift(h, P.m, s, &ha);
+        }
         u128 in_lo = la + 2, in_hi = ha - 1;
         if (in_lo > in_hi)
             return false;
@@ -389,7 +416,7 @@ static bool shortest_fast(u128 l, u128 v, u128 h, int E0, char *digits, int *n_o
         if (p == 0 || p >= 38)
             return false;
         u128 big = p10[p + 1];
-        if ((la + big - 1) / big * big <= ha + 1)
+        if ((la - 1 + big - 1) / big * big <= ha + 3)
             return false;                            // a shorter text may fit
         u128 step = p10[p], half = step / 2;
         u128 c0 = va / step * step, r = va - c0;
@@ -401,7 +428,7 @@ static bool shortest_fast(u128 l, u128 v, u128 h, int E0, char *digits, int *n_o
         else
             return false;
         if (c < in_lo || c > in_hi) {
-            if (c >= la && c <= ha + 1)
+            if (c >= la - 1 && c <= ha + 3)
                 return false;
             c = c == c0 ? c0 + step : c0;
             if (c < in_lo || c > in_hi)
@@ -495,7 +522,11 @@ static int shortest_digits(double hi, double lo, char *digits, int *exp10)
             v -= (u128)pl.m << (pl.e - E0);
         u128 l2 = v - ((u128)1 << (lo_down - E0)), h2 = v + ((u128)1 << (lo_up - E0));
         int n;
-        if (shortest_fast(l1 > l2 ? l1 : l2, v, h1 < h2 ? h1 : h2, E0, digits, &n, exp10))
+        // When lo's interval lies inside hi's (the usual case), the ends
+        // are V - 2^(lo_down-E0) and V + 2^(lo_up-E0).
+        bool inside = l2 > l1 && h2 < h1;
+        if (shortest_fast(l1 > l2 ? l1 : l2, v, h1 < h2 ? h1 : h2, inside ? lo_down - E0 : -1,
+                          lo_up - E0, E0, digits, &n, exp10))
             return n;
     }
 
