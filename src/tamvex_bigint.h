@@ -194,7 +194,7 @@ inline uint64_t big_bits(const bigint &a, int pos, int count)
     if (count == 0)
         return 0;
     int i = pos / 32;
-    unsigned __int128 acc = 0;
+    __extension__ unsigned __int128 acc = 0;
     for (int j = 2; j >= 0; j--) {
         acc <<= 32;
         if (i + j < a.n)

@@ -151,7 +151,7 @@ static bool pair_value(double hi, double lo, bigint &N, int &E, bool &neg)
 
 // ------------------------------------------------------ 128-bit fast paths
 
-typedef unsigned __int128 u128;
+__extension__ typedef unsigned __int128 u128;   // GCC and clang, 64-bit targets
 
 static const tamvex_pow10_192 &pow10_entry(int k) { return tamvex_pow10_192_table[k - TAMVEX_POW10_MIN]; }
 
@@ -576,9 +576,9 @@ static int shortest_digits(double hi, double lo, char *digits, int *exp10)
     for (int i = 0; i < 2; i++) {
         a = *src[i];
         if (E0 < 0) big_mul_pow5(a, -E0); else big_shl(a, E0);
-        int n = big_to_decimal(a, raw);
-        memset(dst[i], '0', (size_t)(T - n));
-        memcpy(dst[i] + T - n, raw, (size_t)n);
+        int len = big_to_decimal(a, raw);
+        memset(dst[i], '0', (size_t)(T - len));
+        memcpy(dst[i] + T - len, raw, (size_t)len);
     }
 
     // Bisection on p: exists(0) holds (hi + lo itself), exists(T-1) fails.

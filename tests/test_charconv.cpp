@@ -628,6 +628,9 @@ TEST(CharconvCxx, ResultsAndErrors)
     EXPECT_EQ(w.ptr, buf + 2);
     w = tvx::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 3);
     EXPECT_EQ(std::string(buf, w.ptr), "1.000e-01");
+    w = tvx::to_chars(buf, buf + sizeof buf, x, std::chars_format::hex, 3);
+    EXPECT_EQ(w.ec, std::errc::invalid_argument);
+    EXPECT_EQ(w.ptr, buf);
 
     tvx::float128 y = 5.0;
     const char *t = "1e999x";
