@@ -74,8 +74,11 @@ std::string oracle_printf(tamvex x, char conv, int precision)
     mpfr_asprintf(&s, fmt, precision, static_cast<mpfr_srcptr>(v));
     std::string r(s);
     mpfr_free_str(s);
-    if (r.rfind("-0", 0) != 0 && std::signbit(oracle::hi(x)) && mpfr_zero_p(v))
+    // A zero pair prints the sign of hi; a sum that cancels is +0.
+    if (r[0] != '-' && std::signbit(oracle::hi(x)) && oracle::hi(x) == 0.0 && oracle::lo(x) == 0.0)
         r = "-" + r;
+    if (r[0] == '-' && mpfr_zero_p(v) && !(oracle::hi(x) == 0.0 && oracle::lo(x) == 0.0))
+        r = r.substr(1);
     return r;
 }
 
@@ -563,6 +566,41 @@ TEST(CharconvFormat, AgainstMpfrPrintf)
         if (fmt == 2 && std::fabs(oracle::hi(x)) > 1e40 && prec > 40)
             prec = 40;
         EXPECT_EQ(formatted(x, fmt, prec), oracle_printf(x, conv[fmt], prec)) << hex(x) << " fmt " << fmt << " prec " << prec;
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+// Any two finite lanes, canonical or not (lo larger than hi, of either
+// sign): the rounded texts are those of the exact sum; the shortest text
+// reads back to x itself when x can be read at all, else to the canonical
+// pair of its value, and that pair prints the same text.
+TEST(CharconvFormat, AnyLanes)
+{
+    std::mt19937_64 rng(22);
+    const char conv[4] = {0, 'e', 'f', 'g'};
+    for (int i = 0; i < 5000; i++) {
+        double h = oracle::random_double(rng, -1074, 1023);
+        double l = oracle::random_double(rng, -1074, 1023);
+        if (rng() % 3 == 0)
+            l = std::ldexp(h, -(int)(rng() % 60)) * ((rng() & 1) ? 1 : -1);
+        tamvex x = tamvex_from_hi_lo(h, l);
+        int fmt = 1 + (int)(rng() % 3);
+        int prec = (int)(rng() % 40);
+        if (fmt == 2 && std::fmax(std::fabs(h), std::fabs(l)) > 1e40)
+            prec = (int)(rng() % 5);
+        EXPECT_EQ(formatted(x, fmt, prec), oracle_printf(x, conv[fmt], prec)) << hex(x) << " fmt " << fmt;
+        std::string s = shortest(x);
+        read_result r = read(s);
+        mp v;
+        oracle::set(v, x);
+        if (std::isinf(mpfr_get_d(v, MPFR_RNDN))) {
+            EXPECT_EQ(s, mpfr_sgn(v.v) < 0 ? "-inf" : "inf");
+            continue;
+        }
+        tamvex as_is = tamvex_from_hi_lo(h, l == 0.0 ? 0.0 : l);
+        EXPECT_TRUE(same_bits(r.x, as_is) || same_bits(r.x, canonical(x))) << hex(x) << " -> " << s;
+        EXPECT_EQ(shortest(r.x), s) << hex(x);
         if (::testing::Test::HasFailure())
             return;
     }
