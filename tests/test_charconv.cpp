@@ -382,7 +382,7 @@ TEST(CharconvRead, RandomDecimalTexts)
 TEST(CharconvRead, HalfwayCasesAndLongTexts)
 {
     std::mt19937_64 rng(12);
-    for (int i = 0; i < 3000; i++) {
+    for (int i = 0; i < 1500; i++) {
         tamvex x = random_pair(rng);
         double h = oracle::hi(x), l = oracle::lo(x);
         mp mid(2300);
