@@ -1139,13 +1139,17 @@ static const char *read_real(const char *first, const char *last, int fmt, doubl
                     n--;
                     k++;
                 }
-                while (n > 1 && buf[n - 1] == '0') {
-                    n--;
-                    k++;
-                }
                 if (sticky) {
+                    // Then the digits end at 10^-1076 and the value lies
+                    // strictly between them and one unit more: the
+                    // midpoint stands for it.
                     buf[n++] = '5';
                     k--;
+                } else {
+                    while (n > 1 && buf[n - 1] == '0') {
+                        n--;
+                        k++;
+                    }
                 }
                 *status = decimal_to_pair(buf, n, k, &h, &l);
             }

@@ -457,6 +457,19 @@ TEST(CharconvRead, ExtremeExponentsAndManyDigits)
         expect_read(s);
         expect_read(std::string("-") + s);
     }
+    // Non-zero digits far below the last significant one: after 1100 or
+    // 2000 zeros, and past the 1400th significant digit.
+    for (const char *head : {"1.5", "-2.", "0.0001", "9.999999999999999999999999999999999999", "1e-300"})
+        for (int zeros : {1090, 1100, 2000}) {
+            std::string h = head, e;
+            size_t epos = h.find('e');
+            if (epos != std::string::npos) {
+                e = h.substr(epos);
+                h = h.substr(0, epos) + ".";
+            }
+            expect_read(h + std::string(zeros, '0') + "1" + e);
+            expect_read(h + std::string(zeros, '0') + "9" + e);
+        }
     // A 100000-digit integer and fraction.
     std::mt19937_64 rng(13);
     std::string big = random_digits(rng, 100000);
