@@ -801,6 +801,78 @@ static void put_fixed(out &o, const char *digits, int n, int x, int64_t prec)
     o.put_n('0', prec - lead - (take > 0 ? take : 0));
 }
 
+// How many leading digits the layout keeps: precision + 1 for scientific,
+// the digits down to 10^-precision for fixed (x10 the scientific exponent),
+// precision (at least 1) for general.
+static int64_t kept_digits(int fmt, int64_t prec, int x10)
+{
+    return fmt == 1 ? prec + 1 : fmt == 2 ? (int64_t)x10 + 1 + prec : (prec == 0 ? 1 : prec);
+}
+
+// The fast path of the rounded digits, for hi + lo below 2^126 in units of
+// its finest bit and at most 37 kept digits: the value scaled to units of
+// 10^q, V' in [V_a, V_a + 2) with V_a in [10^37, 2 * 10^38), as in
+// shortest_fast.  Its number of digits is sure when V_a + 2 <= 10^D, and the
+// rounding to `keep` digits when V_a is more than 2 units from the midpoint
+// between two multiples of the unit kept.  Gives the kept digits (one more,
+// 1 and zeros, when the rounding carries into a new digit) and the
+// scientific exponent; false when anything is not sure or out of its range.
+static bool rounded_fast(double hi, double lo, int fmt, int64_t prec, char *digits, int *n_out, int *x10)
+{
+    if (hi == 0.0 || (lo != 0.0 && fabs(lo) >= fabs(hi)))
+        return false;
+    parts ph = decompose(hi), pl = decompose(lo);
+    int E = lo == 0.0 || ph.e < pl.e ? ph.e : pl.e;
+    if (ph.e - E > 72)
+        return false;
+    u128 v = (u128)ph.m << (ph.e - E);
+    if (lo != 0.0) {
+        u128 w = (u128)pl.m << (pl.e - E);
+        v = signbit(lo) == signbit(hi) ? v + w : v - w;
+    }
+    const u128 *p10 = pow10_u128();
+    uint64_t vh = (uint64_t)(v >> 64);
+    int vlen = vh != 0 ? 128 - __builtin_clzll(vh) : 64 - __builtin_clzll((uint64_t)v);
+    int64_t b = (int64_t)vlen + E;
+    int64_t f = ((b - 1) * 78913) >> 18;
+    for (int attempt = 0; attempt < 2; attempt++) {
+        int64_t q = f - 37 + attempt;
+        if (-q < TAMVEX_POW10_MIN || -q > TAMVEX_POW10_MAX)
+            return false;
+        const tamvex_pow10_192 &P = pow10_entry((int)-q);
+        u128 va;
+        if (!mul_shift(v, P.m, -(E + P.e), &va) || va >= 2 * p10[38])
+            continue;
+        int D = 39;                                  // digits of V_a
+        while (D > 1 && va < p10[D - 1])
+            D--;
+        if (D < 39 && va + 2 > p10[D])
+            return false;
+        int X = (int)q + D - 1;
+        int64_t keep = kept_digits(fmt, prec, X);
+        if (keep < 1 || keep > D - 1 || keep > 37)
+            return false;
+        u128 step = p10[D - keep], half = step / 2;
+        u128 c = va / step, r = va - c * step;
+        if (r > half && r + 2 <= step)
+            c++;
+        else if (!(r + 2 <= half))
+            return false;
+        int n = (int)keep + (c == p10[keep]);
+        uint64_t top = (uint64_t)(c / p10[19]), low = (uint64_t)(c % p10[19]);
+        if (n > 19) {
+            put_u64_digits(top, n - 19, digits);
+            put_u64_digits(low, 19, digits + n - 19);
+        } else {
+            put_u64_digits(low, n, digits);
+        }
+        *n_out = n;
+        *x10 = X + (n - (int)keep);
+        return true;
+    }
+    return false;
+}
+
 static void write_format(out &o, tamvex x, int fmt, int precision)
 {
     double hi, lo;
@@ -808,31 +880,29 @@ static void write_format(out &o, tamvex x, int fmt, int precision)
     if (put_special(o, hi, lo))
         return;
     int64_t prec = precision < 0 ? 6 : precision;
-    bigint N;
-    int E;
-    bool neg;
     char digits[max_digits];
     int n = 0, x10 = 0;
-    if (pair_value(hi, lo, N, E, neg)) {
-        int exp10;
-        n = exact_digits(N, E, digits, &exp10);
-        x10 = exp10 + n - 1;
-    } else {
-        neg = signbit(hi) && lo == 0.0;
+    bool neg = text_negative(hi, lo);
+    if (!rounded_fast(hi, lo, fmt, prec, digits, &n, &x10)) {
+        bigint N;
+        int E;
+        if (pair_value(hi, lo, N, E, neg)) {
+            int exp10;
+            n = exact_digits(N, E, digits, &exp10);
+            x10 = exp10 + n - 1;
+            n = round_digits(digits, n, kept_digits(fmt, prec, x10), &x10);
+        }
     }
+    if (n == 0)
+        x10 = 0;
     if (neg)
         o.put('-');
     if (fmt == 1) {
-        n = round_digits(digits, n, prec + 1, &x10);
-        put_scientific(o, digits, n, n > 0 ? x10 : 0, prec);
+        put_scientific(o, digits, n, x10, prec);
     } else if (fmt == 2) {
-        n = round_digits(digits, n, (int64_t)x10 + 1 + prec, &x10);
-        put_fixed(o, digits, n, n > 0 ? x10 : 0, prec);
+        put_fixed(o, digits, n, x10, prec);
     } else {
         int64_t P = prec == 0 ? 1 : prec;
-        n = round_digits(digits, n, P, &x10);
-        if (n == 0)
-            x10 = 0;
         while (n > 0 && digits[n - 1] == '0')
             n--;
         if (P > x10 && x10 >= -4) {

@@ -619,6 +619,34 @@ TEST(CharconvFormat, AnyLanes)
     }
 }
 
+// Values within a few units of 2^-106 of a halfway point between two
+// P-digit decimals (the nearest pairs to d.dd..d5 and their neighbours in
+// lo), and exact binary halfway points, rounded to P digits.
+TEST(CharconvFormat, NearHalfwayPoints)
+{
+    std::mt19937_64 rng(23);
+    for (int i = 0; i < 4000; i++) {
+        int P = 1 + (int)(rng() % 36);
+        std::string d = random_digits(rng, P);
+        int e = (int)(rng() % 600) - 300;
+        tamvex x = oracle_read(d.substr(0, 1) + "." + d.substr(1) + "5e" + std::to_string(e));
+        double h = oracle::hi(x), l = oracle::lo(x);
+        for (double lo2 : {l, std::nextafter(l, -INFINITY), std::nextafter(l, INFINITY)}) {
+            tamvex y = tamvex_from_hi_lo(h, lo2);
+            EXPECT_EQ(formatted(y, 1, P - 1), oracle_printf(y, 'e', P - 1)) << hex(y) << " P " << P;
+            EXPECT_EQ(formatted(y, 3, P), oracle_printf(y, 'g', P)) << hex(y) << " P " << P;
+        }
+        // k + 1/2 exactly, k of up to 60 bits: fixed with no places.
+        double k = std::ldexp(double(rng() >> 11), -(int)(rng() % 8));
+        tamvex z = tamvex_from_hi_lo(k, 0.5);
+        if (std::fabs(k) >= 1.0) {
+            EXPECT_EQ(formatted(z, 2, 0), oracle_printf(z, 'f', 0)) << hex(z);
+        }
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
 TEST(CharconvFormat, TiesZerosAndSpecialValues)
 {
     struct row {
