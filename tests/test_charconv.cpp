@@ -262,6 +262,7 @@ TEST(CharconvShortest, NoShorterTextAndNearestOfItsLength)
     for (int i = 0; i < 3000; i++) {
         tamvex x = random_pair(rng);
         std::string s = shortest(x);
+        EXPECT_TRUE(same_bits(oracle_read(s), x)) << hex(x) << " -> " << s << " (MPFR)";
         // Digits and exponent of the written text.
         std::string digits;
         long exp10 = 0, point = -1;
