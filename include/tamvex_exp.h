@@ -6,6 +6,7 @@
 
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "tamvex.h"
 #include "tamvex_consts.h"
@@ -13,13 +14,43 @@
 #include "tamvex_utils.h"
 
 /*
+ * round(v) for |v| < 2^52 (NaN excluded), without a library call: the value
+ * truncated through a 64-bit integer, moved one away from zero when the
+ * dropped fraction v - t (exact: t lies between v/2 and v, or is zero) is a
+ * half or more, with the sign of v (round(-0.3) = -0.0), as the C library's
+ * round gives.
+ */
+static inline double _tamvex_round_small(double v)
+{
+    double t = (double)(int64_t)v;
+    if (fabs(v - t) >= 0.5)
+        t += copysign(1.0, v);
+    return copysign(t, v);
+}
+
+/*
+ * v * 2^m, rounded once, as ldexp(v, m) gives it.  Where 2^m is a normal
+ * binary64 (-1022 <= m <= 1023) that is one multiplication by 2^m, built
+ * from its bits, and a product is rounded once as well; other m go to ldexp.
+ */
+static inline double _tamvex_scale2(double v, int m)
+{
+    if (TAMVEX_UNLIKELY(m < -1022 || m > 1023))
+        return ldexp(v, m);
+    uint64_t bits = (uint64_t)(m + 1023) << 52;
+    double p;
+    memcpy(&p, &bits, sizeof p);
+    return v * p;
+}
+
+/*
  * e^x.  Reduction x = k*ln2/16 + r with k = round(hi * 16/ln2) taken from
  * the leading part alone and r = x - k*(ln2/16) formed in double-double
  * (|r| about ln2/32 or less).  e^r comes from a fitted polynomial of degree
  * 12, 1 + r + r^2 (c_0 + c_1 r + ... + c_10 r^10), by Horner's rule; then
  * with k = 16m + i, e^x = 2^m * 2^(i/16) * e^r: the table row 2^(i/16) is
- * multiplied in double-double and 2^m applied to each part with ldexp (no
- * renormalisation after it).
+ * multiplied in double-double and 2^m applied to each part, rounded once
+ * as ldexp would (no renormalisation after it).
  * Accuracy: r carries the rounding of the double-double product k*ln2/16,
  * about |x| * 2^-106 absolute, so the relative error grows with |x|: about
  * 3e-32 up to |x| = 1, 2e-31 at 10, 1.5e-29 near 700 (measured against
@@ -32,8 +63,7 @@
  */
 static inline tamvex tamvex_exp(tamvex x)
 {
-    double hi, lo;
-    tamvex_extract(x, &hi, &lo);
+    double hi = _tamvex_hi(x);
     if (isnan(hi))
         return tamvex_from_double(NAN);
     if (hi > 0x1.62e42fefa39efp+9)      /* 709.782712893384 = 1024 * fl(ln 2) */
@@ -41,7 +71,7 @@ static inline tamvex tamvex_exp(tamvex x)
     if (hi < -0x1.74910d52d3051p+9)     /* -745.1332191019411, an ulp above fl(-1075 ln 2) */
         return tamvex_from_double(0.0);
 
-    double k_double = round(hi * 0x1.71547652b82fep+4);   /* 16/ln 2 = 23.083120654223414 */
+    double k_double = _tamvex_round_small(hi * 0x1.71547652b82fep+4);   /* 16/ln 2 = 23.083120654223414 */
     int64_t k = (int64_t)k_double;      /* |k| <= 17200: exact */
     tamvex k_tvx = tamvex_from_double(k_double);
     tamvex r = tamvex_sub(x, tamvex_mul(k_tvx, _tamvex_from_raw(_tamvex_ln2_16_raw)));
@@ -60,9 +90,7 @@ static inline tamvex tamvex_exp(tamvex x)
         m -= 1;
     }
     tamvex res = tamvex_mul(er, _tamvex_from_raw(_tamvex_exp_table[i]));
-    double res_hi, res_lo;
-    tamvex_extract(res, &res_hi, &res_lo);
-    return tamvex_from_hi_lo(ldexp(res_hi, (int)m), ldexp(res_lo, (int)m));
+    return tamvex_from_hi_lo(_tamvex_scale2(_tamvex_hi(res), (int)m), _tamvex_scale2(_tamvex_lo(res), (int)m));
 }
 
 /*
