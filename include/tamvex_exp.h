@@ -23,9 +23,8 @@
 static inline double _tamvex_round_small(double v)
 {
     double t = (double)(int64_t)v;
-    if (fabs(v - t) >= 0.5)
-        t += copysign(1.0, v);
-    return copysign(t, v);
+    double step = fabs(v - t) >= 0.5 ? 1.0 : 0.0;
+    return copysign(t + copysign(step, v), v);
 }
 
 /*
@@ -41,6 +40,35 @@ static inline double _tamvex_scale2(double v, int m)
     double p;
     memcpy(&p, &bits, sizeof p);
     return v * p;
+}
+
+/*
+ * e^r * row for the reduced argument r: the polynomial of tamvex_exp by
+ * Horner's rule, then the product with the table row, with the given
+ * addition and multiplication.  For |r| < 1/8 (every normalised argument,
+ * whose |r| is at most ln2/32 and a few ulps) they are the forms without
+ * overflow tests and with the fast two-sum, which give the same bits there:
+ * the coefficients fall by a factor 3 or more from one to the next, so each
+ * addition's first operand (the coefficient, or 1) outweighs the second,
+ * which is below 0.14 times it, and no product leaves the range.  Other r
+ * (only from an unnormalised argument, whose trailing part is not below half
+ * an ulp of the leading one) take the general operations, out of line.
+ */
+static inline tamvex _tamvex_exp_reduced(tamvex r, tamvex row, tamvex (*add)(tamvex, tamvex),
+                                         tamvex (*mul)(tamvex, tamvex))
+{
+    tamvex s = _tamvex_from_raw(_tamvex_exp_coefs_n16[10]);
+#pragma GCC unroll 10
+    for (int j = 9; j >= 0; j--)
+        s = add(_tamvex_from_raw(_tamvex_exp_coefs_n16[j]), mul(s, r));
+    tamvex one = tamvex_from_double(1.0);
+    tamvex er = add(one, mul(r, add(one, mul(r, s))));
+    return mul(er, row);
+}
+
+TAMVEX_COLD_FN tamvex _tamvex_exp_reduced_wide(tamvex r, tamvex row)
+{
+    return _tamvex_exp_reduced(r, row, tamvex_add, tamvex_mul);
 }
 
 /*
@@ -76,20 +104,14 @@ static inline tamvex tamvex_exp(tamvex x)
     tamvex k_tvx = tamvex_from_double(k_double);
     tamvex r = tamvex_sub(x, tamvex_mul(k_tvx, _tamvex_from_raw(_tamvex_ln2_16_raw)));
 
-    tamvex s = _tamvex_from_raw(_tamvex_exp_coefs_n16[10]);
-    for (int j = 9; j >= 0; j--)
-        s = tamvex_add(_tamvex_from_raw(_tamvex_exp_coefs_n16[j]), tamvex_mul(s, r));
-    tamvex one = tamvex_from_double(1.0);
-    tamvex er = tamvex_add(one, tamvex_mul(r, tamvex_add(one, tamvex_mul(r, s))));
-
-    /* k = 16m + i with 0 <= i <= 15, that is m = floor(k / 16). */
-    int64_t m = k / 16;
-    int i = (int)(k % 16);
-    if (i < 0) {
-        i += 16;
-        m -= 1;
-    }
-    tamvex res = tamvex_mul(er, _tamvex_from_raw(_tamvex_exp_table[i]));
+    /* k = 16m + i with 0 <= i <= 15, that is m = floor(k / 16): divided
+     * with k moved up by 2048 * 16 to be non-negative, so that the division
+     * rounds down without a test of the sign. */
+    int64_t m = (k + 32768) / 16 - 2048;
+    int i = (int)((k + 32768) % 16);
+    tamvex row = _tamvex_from_raw(_tamvex_exp_table[i]);
+    tamvex res = TAMVEX_UNLIKELY(!(fabs(_tamvex_hi(r)) < 0.125)) ? _tamvex_exp_reduced_wide(r, row)
+                                                               : _tamvex_exp_reduced(r, row, _tamvex_add_ordered, _tamvex_mul_in_range);
     return tamvex_from_hi_lo(_tamvex_scale2(_tamvex_hi(res), (int)m), _tamvex_scale2(_tamvex_lo(res), (int)m));
 }
 
