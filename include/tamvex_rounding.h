@@ -310,6 +310,26 @@ TAMVEX_COLD_FN tamvex _tamvex_fmod_exact(tamvex a, tamvex b, tamvex written)
 }
 
 /*
+ * The written steps of tamvex_fmod for every operand: one double-double
+ * quotient, truncation, product and difference, the result r checked and
+ * mended as tamvex_fmod describes.  Out of line: tamvex_fmod takes most
+ * operands by a shorter path with the same bits.
+ */
+TAMVEX_COLD_FN tamvex _tamvex_fmod_written(tamvex a, tamvex b)
+{
+    tamvex t = tamvex_trunc(tamvex_div(a, b));
+    tamvex r = tamvex_sub(a, tamvex_mul(t, b));
+    double thi = _tamvex_hi(t), ahi = _tamvex_hi(a);
+    double s = copysign(1.0, ahi), bs = copysign(1.0, _tamvex_hi(b));
+    double srhi = s * _tamvex_hi(r);
+    double g = (bs * _tamvex_hi(b) - srhi) + (bs * _tamvex_lo(b) - s * _tamvex_lo(r));
+    double eps = 0x1p-100 * fabs(ahi);
+    if (!((thi == 0.0) | ((fabs(thi) < 0x1p+53) & (srhi > eps) & (g > eps))))
+        return _tamvex_fmod_exact(a, b, r);
+    return r;
+}
+
+/*
  * Remainder of the truncated division, a - trunc(a/b) * b: the sign of a,
  * and a magnitude below |b| (equal to |b| only where the exact remainder
  * rounds up to it).
@@ -329,22 +349,35 @@ TAMVEX_COLD_FN tamvex _tamvex_fmod_exact(tamvex a, tamvex b, tamvex written)
  * or two), and rounded once to a double-double (relative error at most
  * 2^-106).  A zero remainder is {+0, +0} on both paths.
  * Special values: b == 0, infinite a, infinite b or a NaN operand -> NaN.
+ *
+ * The short path, for most operands, gives the same bits with fewer steps.
+ * With normalised operands (|alo| <= 2^-50 |ahi|, |blo| <= 2^-50 |bhi|) and
+ * 2^-900 <= |ahi| < 2^1023, the leading quotient q1 = ahi / bhi lies within
+ * 2^-49 |q1| of a/b, and the double-double quotient's leading part within
+ * 2^-48 |q1| of q1.  Where q1 is farther than 2^-46 |q1| from every integer
+ * (|q1| < 2^46, tested first so that the conversion is defined), all three
+ * lie strictly between the same two integers, so the truncation is
+ * {copysign(trunc(q1), q1) + 0.0, +0.0}, built here as the truncation
+ * builds it for a non-integral leading part.  And a/b is then more than
+ * 0.7 * 2^-46 |q1| from every integer: the remainder lies that far inside
+ * (0, |b|) relative to |a|, far beyond the margin, so the check would keep
+ * r and is left out.
  */
 static inline tamvex tamvex_fmod(tamvex a, tamvex b)
 {
-    tamvex quotient = tamvex_div(a, b);
-    tamvex t = tamvex_trunc(quotient);
-    tamvex r = tamvex_sub(a, tamvex_mul(t, b));
-    double thi = _tamvex_hi(t), ahi = _tamvex_hi(a);
-    double s = copysign(1.0, ahi), bs = copysign(1.0, _tamvex_hi(b));
-    double srhi = s * _tamvex_hi(r);
-    double g = (bs * _tamvex_hi(b) - srhi) + (bs * _tamvex_lo(b) - s * _tamvex_lo(r));
-    double eps = 0x1p-100 * fabs(ahi);
-    /* One branch (| and & rather than || and &&): t == 0 is common and
-     * would be hard to predict on its own. */
-    if (TAMVEX_UNLIKELY(!((thi == 0.0) | ((fabs(thi) < 0x1p+53) & (srhi > eps) & (g > eps)))))
-        return _tamvex_fmod_exact(a, b, r);
-    return r;
+    double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
+    double q1 = ahi / bhi;
+    double aq = fabs(q1) < 0x1p46 ? fabs(q1) : 0.0;
+    double frac = aq - (double)(int64_t)aq;       /* exact */
+    double dist = frac < 1.0 - frac ? frac : 1.0 - frac;
+    /* One branch (& rather than &&): the tests are cheap, and a quotient
+     * near an integer is rare and hard to predict. */
+    if (TAMVEX_UNLIKELY(!((dist > 0x1p-46 * aq) & (fabs(_tamvex_lo(a)) <= 0x1p-50 * fabs(ahi)) &
+                          (fabs(_tamvex_lo(b)) <= 0x1p-50 * fabs(bhi)) & (fabs(ahi) >= 0x1p-900) &
+                          (fabs(ahi) < 0x1p+1023))))
+        return _tamvex_fmod_written(a, b);
+    tamvex t = tamvex_from_hi_lo(copysign(aq - frac, q1) + 0.0, 0.0);
+    return tamvex_sub(a, tamvex_mul(t, b));
 }
 
 #endif /* TAMVEX_ROUNDING_H */
