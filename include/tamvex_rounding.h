@@ -112,7 +112,31 @@ static inline tamvex tamvex_round(tamvex x)
  * 33 limbs of 64 bits, least significant first. */
 #define TAMVEX_FMOD_LIMBS 33
 
-__extension__ typedef unsigned __int128 _tamvex_u128;
+/* The product a * b of two 64-bit words as two words: the high one through
+ * *high, the low one returned.  From 32-bit halves, for compilers without a
+ * 128-bit integer type; exact. */
+static inline uint64_t _tamvex_mul_wide_halves(uint64_t a, uint64_t b, uint64_t *high)
+{
+    uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);   /* < 3 * 2^32 */
+    *high = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+    return (mid << 32) | (p00 & 0xFFFFFFFFu);
+}
+
+/* a * b as _tamvex_mul_wide_halves, by the compiler's 128-bit integers where
+ * it has them (one instruction on 64-bit targets). */
+static inline uint64_t _tamvex_mul_wide(uint64_t a, uint64_t b, uint64_t *high)
+{
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 u128;
+    u128 p = (u128)a * b;
+    *high = (uint64_t)(p >> 64);
+    return (uint64_t)p;
+#else
+    return _tamvex_mul_wide_halves(a, b, high);
+#endif
+}
 
 /* m and e with |x| = m * 2^e, m < 2^53 and e >= -1074, for a finite x. */
 static inline uint64_t _tamvex_fmod_split(double x, int *e)
@@ -225,9 +249,9 @@ static inline void _tamvex_fmod_reduce(uint64_t *R, const uint64_t *B)
             uint64_t cur = i < TAMVEX_FMOD_LIMBS ? B[i] : 0;
             uint64_t w = b ? cur << b | prev >> (64 - b) : cur;
             prev = cur;
-            _tamvex_u128 p = (_tamvex_u128)w * digit + carry;
-            carry = (uint64_t)(p >> 64);
-            uint64_t d = (uint64_t)p, x = R[i + k];
+            uint64_t high, d = _tamvex_mul_wide(w, digit, &high) + carry;
+            carry = high + (d < carry);               /* w * digit + carry < 2^128 */
+            uint64_t x = R[i + k];
             R[i + k] = x - d - borrow;
             borrow = (x < d) | (x - d < borrow);
         }

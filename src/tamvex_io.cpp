@@ -169,6 +169,11 @@ static inline int _tamvex_io_digit_step_normalised(double *h, double *l, char *o
  * with 10^8 (below 2^128).
  */
 
+/* The 128-bit integers of the exact tail.  __extension__ keeps -Wpedantic
+ * quiet about a type that ISO C++ does not have. */
+__extension__ typedef __int128 _tamvex_io_i128;
+__extension__ typedef unsigned __int128 _tamvex_io_u128;
+
 /* The exponent of the lowest set bit of a finite x; INT_MAX for zero,
  * which has no bit to constrain. */
 static int _tamvex_io_low_bit(double x)
@@ -188,17 +193,17 @@ static int _tamvex_io_low_bit(double x)
 }
 
 /* x * 2^101 for a finite x in (-1, 1) that is a multiple of 2^-101. */
-static __int128 _tamvex_io_fixed101(double x)
+static _tamvex_io_i128 _tamvex_io_fixed101(double x)
 {
     uint64_t u, m;
     int shift;
-    __int128 r;
+    _tamvex_io_i128 r;
     if (x == 0.0)
         return 0;
     memcpy(&u, &x, sizeof u);
     m = (u & 0xFFFFFFFFFFFFFu) | (uint64_t)1 << 52;   /* normal: x >= 2^-101 */
     shift = (int)((u >> 52) & 0x7FF) - 1075 + 101;
-    r = shift >= 0 ? (__int128)m << shift : (__int128)(m >> -shift);
+    r = shift >= 0 ? (_tamvex_io_i128)m << shift : (_tamvex_io_i128)(m >> -shift);
     return (u >> 63) ? -r : r;
 }
 
@@ -223,9 +228,9 @@ static const char _tamvex_io_pairs[201] =
     "8081828384858687888990919293949596979899";
 
 /* The n decimal digits of f / 2^101 (f < 2^101) after the point. */
-static char *_tamvex_io_exact_digits(unsigned __int128 f, int n, char *out)
+static char *_tamvex_io_exact_digits(_tamvex_io_u128 f, int n, char *out)
 {
-    const unsigned __int128 mask = ((unsigned __int128)1 << 101) - 1;
+    const _tamvex_io_u128 mask = ((_tamvex_io_u128)1 << 101) - 1;
     char block[8];
     while (n > 0) {
         uint32_t q, a, b;
@@ -263,7 +268,7 @@ static char *_tamvex_io_digits(tamvex frac, int n, char *out)
         steps = _tamvex_io_steps_to_exact(h, l);
         if (steps == 0)
             return _tamvex_io_exact_digits(
-                (unsigned __int128)(_tamvex_io_fixed101(h) + _tamvex_io_fixed101(l)), n, out);
+                (_tamvex_io_u128)(_tamvex_io_fixed101(h) + _tamvex_io_fixed101(l)), n, out);
         if (steps > n)
             steps = n;
 #endif

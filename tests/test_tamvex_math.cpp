@@ -663,6 +663,24 @@ TEST(Fmod, AgreesWithMpfrForModerateQuotients)
     }
 }
 
+// The exact remainder's 64 x 64 -> 128-bit product from 32-bit halves (for
+// compilers without 128-bit integers) against the compiler's own, on the
+// words where carries between the halves pile up and on random ones.
+TEST(Fmod, WideProductFromHalves)
+{
+    const uint64_t edges[] = {0, 1, 0xFFFFFFFFull, 0x100000000ull, 0xFFFFFFFFFFFFFFFFull,
+                              0xFFFFFFFF00000000ull, 0x80000000FFFFFFFFull, 0x1FFFFFFFFFFFFFull};
+    std::mt19937_64 rng(47);
+    for (int n = 0; n < 100064; n++) {
+        uint64_t a = n < 64 ? edges[n % 8] : rng(), b = n < 64 ? edges[n / 8] : rng() >> (rng() % 64);
+        __extension__ typedef unsigned __int128 u128;
+        u128 want = (u128)a * b;
+        uint64_t high, low = _tamvex_mul_wide_halves(a, b, &high);
+        ASSERT_EQ(low, (uint64_t)want) << a << " * " << b;
+        ASSERT_EQ(high, (uint64_t)(want >> 64)) << a << " * " << b;
+    }
+}
+
 // The short path of fmod (the leading quotient alone truncated, no check)
 // gives the bits of the written steps with their check and mend, which the
 // library keeps as _tamvex_fmod_written.  Dividends at chosen distances
