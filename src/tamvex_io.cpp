@@ -58,7 +58,7 @@ static char _tamvex_io_digit_general(tamvex *frac)
     double f_hi, f_lo, digit;
     char c;
     *frac = tamvex_mul(*frac, tamvex_from_hi_lo(10.0, 0.0));
-    _tamvex_extract_internal(*frac, &f_hi, &f_lo);
+    tamvex_extract(*frac, &f_hi, &f_lo);
     digit = _tamvex_io_floor(f_hi, f_lo);
     if (!(digit >= 0.0)) {
         digit = 0.0;
@@ -71,6 +71,15 @@ static char _tamvex_io_digit_general(tamvex *frac)
     }
     *frac = tamvex_sub(*frac, tamvex_from_hi_lo(digit, 0.0));
     return c;
+}
+
+/* The error term of the product of h + l by ten, p = fl(10h): the
+ * rounding error of p as the fast two-sum of 8h and 2h (both exact, the
+ * larger first, their exact sum 10h), plus l*10.  The error is exact while
+ * h is zero or at least 2^-960 and 8h does not overflow. */
+static inline double _tamvex_io_times_ten_err(double h, double l, double p)
+{
+    return _tamvex_fast_two_sum_err(8.0 * h, 2.0 * h, p) + l * 10.0;
 }
 
 /*
@@ -101,7 +110,7 @@ static inline void _tamvex_io_digit_step(double *h, double *l, char *out)
     tamvex frac;
     if ((*h == 0.0 || (*h >= 0x1p-960 && *h < 16.0)) && fabs(*l) < 16.0) {
         double p = *h * 10.0;
-        double e = (2.0 * *h - (p - 8.0 * *h)) + *l * 10.0;
+        double e = _tamvex_io_times_ten_err(*h, *l, p);
         double f_hi = p + e;
         double f_lo = _tamvex_fast_two_sum_err(p, e, f_hi);
         if (f_hi >= 0.0 && f_hi < 10.0) {
@@ -111,7 +120,7 @@ static inline void _tamvex_io_digit_step(double *h, double *l, char *out)
             if (d >= 0) {
                 double s = f_hi - (double)d;
                 *h = s + f_lo;
-                *l = f_lo - (*h - s);
+                *l = _tamvex_fast_two_sum_err(s, f_lo, *h);
                 *out = (char)('0' + d);
                 return;
             }
@@ -119,7 +128,7 @@ static inline void _tamvex_io_digit_step(double *h, double *l, char *out)
     }
     frac = tamvex_from_hi_lo(*h, *l);
     *out = _tamvex_io_digit_general(&frac);
-    _tamvex_extract_internal(frac, h, l);
+    tamvex_extract(frac, h, l);
 }
 
 /*
@@ -142,7 +151,7 @@ static inline int _tamvex_io_digit_step_normalised(double *h, double *l, char *o
     if (!(*h < 1.0 && (*h >= 0x1p-960 || *h == 0.0) && *h + *l == *h))
         return 0;
     p = *h * 10.0;
-    e = (2.0 * *h - (p - 8.0 * *h)) + *l * 10.0;
+    e = _tamvex_io_times_ten_err(*h, *l, p);
     d = (int)p;
     q = p - (double)d;
     s = q + e;
@@ -396,7 +405,7 @@ static void _tamvex_io_exponent(char *buf, size_t buf_size, char *text, char *w,
      * whose rounded log10 reaches exp, or a trailing part that is not small
      * against hi (a non-normalised pair) can leave the scaled value outside
      * [1, 10): one correction by ten. */
-    _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
+    tamvex_extract(scaled_x, &s_hi, &s_lo);
     if (fabs(s_hi) >= 10.0) {
         scaled_x = tamvex_div(scaled_x, ten);
         exp_val += 1;
@@ -405,7 +414,7 @@ static void _tamvex_io_exponent(char *buf, size_t buf_size, char *text, char *w,
         exp_val -= 1;
     }
 
-    _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
+    tamvex_extract(scaled_x, &s_hi, &s_lo);
     s_int_part = _tamvex_io_floor(s_hi, s_lo);
     w = _tamvex_io_integer(w, 64, s_int_part);
     *w++ = '.';
@@ -455,7 +464,7 @@ extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int 
 
     if (buf == NULL || buf_size == 0)
         return;
-    _tamvex_extract_internal(x, &hi, &lo);
+    tamvex_extract(x, &hi, &lo);
     if (_tamvex_io_special(buf, buf_size, hi, 0))
         return;
     if (digits > TAMVEX_MAX_DIGITS)
@@ -468,7 +477,7 @@ extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int 
     is_neg = hi < 0.0 || (hi == 0.0 && lo < 0.0);
     if (is_neg) {
         x = tamvex_sub(tamvex_from_hi_lo(0.0, 0.0), x);
-        _tamvex_extract_internal(x, &hi, &lo);
+        tamvex_extract(x, &hi, &lo);
         /* Only a non-normalised pair, or an infinite or NaN trailing part,
          * gets here with a leading part that is no longer finite, e.g.
          * {-1, NaN} or {-DBL_MAX, -inf}.  Such a value is NaN or infinite as
@@ -507,6 +516,16 @@ static const char _tamvex_io_overflow_digits[] =
     "17976931348623158079372897140530341507993413271003782693617377898044496829276475094664901797758720709633028641"
     "66928879109465555478519404026306574886715058206819089020007083836762738548458177115317644757302700698555713669"
     "59622842914819860834936475292719074168444365510704342711559699508093042880177904174497792";
+
+/* x * 10^n (up) or x / 10^n for n >= 0, with the table powers: steps of
+ * 10^300 while more than 300 remain, then 10^n for the rest. */
+static tamvex _tamvex_io_scale10(tamvex x, int n, int up)
+{
+    tamvex step = _tamvex_pow10_int(300);
+    for (; n > 300; n -= 300)
+        x = up ? tamvex_mul(x, step) : tamvex_div(x, step);
+    return up ? tamvex_mul(x, _tamvex_pow10_int(n)) : tamvex_div(x, _tamvex_pow10_int(n));
+}
 
 /* r * 10 + digit in double-double: the parser's integer step. */
 static tamvex _tamvex_io_times_ten_plus(tamvex r, int digit)
@@ -576,16 +595,12 @@ TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, 
     if (e >= 0) {
         n = tamvex_mul(_tamvex_vec_mul(n, _tamvex_vec_splat(0x1p-64)), _tamvex_pow10_int(e));
         n = _tamvex_vec_mul(n, _tamvex_vec_splat(0x1p64));
-        _tamvex_extract_internal(n, &hi, &lo);
+        tamvex_extract(n, &hi, &lo);
         if (hi > DBL_MAX || (hi == DBL_MAX && lo >= 0x1p970))
             n = tamvex_from_hi_lo(DBL_MAX, 0x1.fffffffffffffp+969);
         return n;
     }
-    while (e < -300) {
-        n = tamvex_div(n, _tamvex_pow10_int(300));
-        e += 300;
-    }
-    return tamvex_div(n, _tamvex_pow10_int(-e));
+    return _tamvex_io_scale10(n, -e, 0);
 }
 
 /*
@@ -599,15 +614,9 @@ TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, 
  */
 static inline tamvex _tamvex_io_add_term(tamvex r, tamvex t)
 {
-    tamvex sums = _tamvex_vec_add(r, t);
     double r_hi = _tamvex_hi(r), t_hi = _tamvex_hi(t);
-    if (r_hi >= t_hi && r_hi <= DBL_MAX) {
-        double s = _tamvex_hi(sums);
-        double e = _tamvex_fast_two_sum_err(r_hi, t_hi, s);
-        double u = e + _tamvex_lo(sums);
-        double hi = s + u;
-        return tamvex_from_hi_lo(hi, _tamvex_fast_two_sum_err(s, u, hi));
-    }
+    if (r_hi >= t_hi && r_hi <= DBL_MAX)
+        return _tamvex_add_ordered(r, t);
     return tamvex_add(r, t);
 }
 
@@ -628,7 +637,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
     tamvex res, frac_mult;
     const char *start;
     double d;
-    int is_neg = 0, exp_neg = 0, exp_val = 0, e, k;
+    int is_neg = 0, exp_neg = 0, exp_val = 0, k;
     uint64_t int_digits = 0;
 
     if (str == NULL)
@@ -689,20 +698,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
         }
         if (exp_val > TAMVEX_EXP_SATURATION)
             exp_val = TAMVEX_EXP_SATURATION;
-        e = exp_val;
-        if (exp_neg) {
-            while (e > 300) {
-                res = tamvex_div(res, _tamvex_pow10_int(300));
-                e -= 300;
-            }
-            res = tamvex_div(res, _tamvex_pow10_int(e));
-        } else {
-            while (e > 300) {
-                res = tamvex_mul(res, _tamvex_pow10_int(300));
-                e -= 300;
-            }
-            res = tamvex_mul(res, _tamvex_pow10_int(e));
-        }
+        res = _tamvex_io_scale10(res, exp_val, !exp_neg);
     }
     /* An infinity from a text whose exact value is finite: the scaling
      * (or a run of more than 308 integer digits) overflowed on the way. */
