@@ -527,6 +527,15 @@ static tamvex _tamvex_io_scale10(tamvex x, int n, int up)
     return up ? tamvex_mul(x, _tamvex_pow10_int(n)) : tamvex_div(x, _tamvex_pow10_int(n));
 }
 
+/* An optional sign at *str, passed over: 1 for '-', else 0. */
+static int _tamvex_io_sign(const char **str)
+{
+    char c = **str;
+    if (c == '-' || c == '+')
+        (*str)++;
+    return c == '-';
+}
+
 /* r * 10 + digit in double-double: the parser's integer step. */
 static tamvex _tamvex_io_times_ten_plus(tamvex r, int digit)
 {
@@ -644,12 +653,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
         return zero;
     while (*str == ' ' || *str == '\t' || *str == '\n' || *str == '\r')
         str++;
-    if (*str == '-') {
-        is_neg = 1;
-        str++;
-    } else if (*str == '+') {
-        str++;
-    }
+    is_neg = _tamvex_io_sign(&str);
     if (_tamvex_strncasecmp3(str, "nan") == 0)
         return tamvex_from_hi_lo(NAN, 0.0);
     if (_tamvex_strncasecmp3(str, "inf") == 0)
@@ -666,8 +670,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
     }
     res = tamvex_from_hi_lo((double)int_digits, 0.0);
     while (*str >= '0' && *str <= '9') {
-        d = (double)(*str - '0');
-        res = tamvex_add(tamvex_mul(res, ten), tamvex_from_hi_lo(d, 0.0));
+        res = _tamvex_io_times_ten_plus(res, *str - '0');
         str++;
     }
     if (*str == '.') {
@@ -685,12 +688,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
     }
     if (*str == 'e' || *str == 'E') {
         str++;
-        if (*str == '-') {
-            exp_neg = 1;
-            str++;
-        } else if (*str == '+') {
-            str++;
-        }
+        exp_neg = _tamvex_io_sign(&str);
         while (*str >= '0' && *str <= '9') {
             if (exp_val <= TAMVEX_EXP_SATURATION)
                 exp_val = exp_val * 10 + (*str - '0');
