@@ -102,19 +102,6 @@ static inline tamvex tamvex_neg(tamvex x)
 static inline double _tamvex_hi(tamvex x) { return _tamvex_vec_lane0(x); }
 static inline double _tamvex_lo(tamvex x) { return _tamvex_vec_lane1(x); }
 
-/* The two parts of x as scalars.  The operations below end with
- *     if (rare case) _tamvex_parts(out_of_line_result, &hi, &lo);
- *     return tamvex_from_hi_lo(hi, lo);
- * rather than returning the out-of-line vector: the paths then join on the
- * two scalars, and a caller that reads only the parts of the result (as the
- * next inlined operation does) takes hi as soon as it is formed, without
- * waiting for lo to be packed beside it. */
-static inline void _tamvex_parts(tamvex x, double *hi, double *lo)
-{
-    *hi = _tamvex_hi(x);
-    *lo = _tamvex_lo(x);
-}
-
 /* Dekker's product error a*b - p: the Veltkamp split (constant 2^27 + 1)
  * cuts each factor into halves of at most 26 bits whose four partial
  * products are exact, and their sum less p is the error.  Exact whenever no
@@ -278,7 +265,7 @@ static inline tamvex tamvex_add(tamvex a, tamvex b)
     /* An infinite s always leaves e NaN (an inf - inf in the two-sum), and so
      * hi: the infinite sum needs testing only behind one NaN test of hi. */
     if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))
-        _tamvex_parts(_tamvex_add_top(a, b, s), &hi, &lo);
+        return _tamvex_add_top(a, b, s);
     return tamvex_from_hi_lo(hi, lo);
 }
 
@@ -306,7 +293,7 @@ static inline tamvex tamvex_sub(tamvex a, tamvex b)
     double hi, lo;
     _tamvex_add_end(s, _tamvex_two_diff_err(ahi, bhi, s), _tamvex_lo(diffs), &hi, &lo);
     if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))   /* as in tamvex_add */
-        _tamvex_parts(_tamvex_add_top(a, tamvex_neg(b), s), &hi, &lo);
+        return _tamvex_add_top(a, tamvex_neg(b), s);
     return tamvex_from_hi_lo(hi, lo);
 }
 
@@ -326,16 +313,6 @@ TAMVEX_COLD_FN tamvex _tamvex_mul_top(tamvex a, tamvex b, double p)
     return _tamvex_twice(tamvex_mul(_tamvex_vec_mul(a, _tamvex_vec_splat(0.5)), b));
 }
 
-/* The steps of tamvex_mul after the leading product p = ahi * bhi, its
- * error e and the sum of the cross products ahi * blo + alo * bhi: that sum
- * added to e, and p + e normalised. */
-static inline void _tamvex_mul_end(double p, double e, double cross, double *hi, double *lo)
-{
-    e = e + cross;
-    *hi = p + e;
-    *lo = _tamvex_fast_two_sum_err(p, e, *hi);
-}
-
 /*
  * a * b.  Exact product of the leading parts (Dekker), plus the two cross
  * products; alo * blo is dropped.  Relative error below about 4u^2
@@ -348,15 +325,15 @@ static inline tamvex tamvex_mul(tamvex a, tamvex b)
 {
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double p = ahi * bhi;
-    double hi, lo;
     if (TAMVEX_UNLIKELY(_tamvex_is_inf(p)))
-        _tamvex_parts(_tamvex_mul_top(a, b, p), &hi, &lo);
-    else {
-        /* Both cross products in one packed multiplication: a times b with
-         * its lanes swapped is {ahi * blo, alo * bhi}. */
-        tamvex cross = _tamvex_vec_mul(a, _tamvex_vec_swap(b));
-        _tamvex_mul_end(p, tamvex_exact_mul_err(ahi, bhi, p), _tamvex_hi(cross) + _tamvex_lo(cross), &hi, &lo);
-    }
+        return _tamvex_mul_top(a, b, p);
+    double e = tamvex_exact_mul_err(ahi, bhi, p);
+    /* Both cross products in one packed multiplication: a times b with its
+     * lanes swapped is {ahi * blo, alo * bhi}. */
+    tamvex cross = _tamvex_vec_mul(a, _tamvex_vec_swap(b));
+    e = e + (_tamvex_hi(cross) + _tamvex_lo(cross));
+    double hi = p + e;
+    double lo = _tamvex_fast_two_sum_err(p, e, hi);
     return tamvex_from_hi_lo(hi, lo);
 }
 
@@ -371,9 +348,10 @@ static inline tamvex _tamvex_mul_in_range(tamvex a, tamvex b)
 {
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double p = ahi * bhi;
-    double hi, lo;
-    _tamvex_mul_end(p, _tamvex_dekker_err(ahi, bhi, p), ahi * _tamvex_lo(b) + _tamvex_lo(a) * bhi, &hi, &lo);
-    return tamvex_from_hi_lo(hi, lo);
+    double e = _tamvex_dekker_err(ahi, bhi, p);
+    e = e + (ahi * _tamvex_lo(b) + _tamvex_lo(a) * bhi);
+    double hi = p + e;
+    return tamvex_from_hi_lo(hi, _tamvex_fast_two_sum_err(p, e, hi));
 }
 
 /* The main path of tamvex_div from the first quotient q1 on. */
