@@ -58,6 +58,10 @@ static inline tamvex _tamvex_exp_reduced(tamvex r, tamvex row, tamvex (*add)(tam
                                          tamvex (*mul)(tamvex, tamvex))
 {
     tamvex s = _tamvex_from_raw(_tamvex_exp_coefs_n16[10]);
+    /* Unrolled (GCC and clang read this pragma), so that no value passes
+     * through a loop variable between the steps: each step then starts from
+     * the leading part of the last as soon as it exists (about 10 percent
+     * on the exponential).  The order of the operations is the same. */
 #pragma GCC unroll 10
     for (int j = 9; j >= 0; j--)
         s = add(_tamvex_from_raw(_tamvex_exp_coefs_n16[j]), mul(s, r));
@@ -66,6 +70,8 @@ static inline tamvex _tamvex_exp_reduced(tamvex r, tamvex row, tamvex (*add)(tam
     return mul(er, row);
 }
 
+/* _tamvex_exp_reduced with the general addition and multiplication, for a
+ * reduced argument of 1/8 or more (or NaN), out of line. */
 TAMVEX_COLD_FN tamvex _tamvex_exp_reduced_wide(tamvex r, tamvex row)
 {
     return _tamvex_exp_reduced(r, row, tamvex_add, tamvex_mul);
@@ -78,7 +84,9 @@ TAMVEX_COLD_FN tamvex _tamvex_exp_reduced_wide(tamvex r, tamvex row)
  * 12, 1 + r + r^2 (c_0 + c_1 r + ... + c_10 r^10), by Horner's rule; then
  * with k = 16m + i, e^x = 2^m * 2^(i/16) * e^r: the table row 2^(i/16) is
  * multiplied in double-double and 2^m applied to each part, rounded once
- * as ldexp would (no renormalisation after it).
+ * as ldexp would (no renormalisation after it).  The polynomial and the
+ * table product take the shorter forms of _tamvex_exp_reduced wherever
+ * those give the same bits (every normalised argument).
  * Accuracy: r carries the rounding of the double-double product k*ln2/16,
  * about |x| * 2^-106 absolute, so the relative error grows with |x|: about
  * 3e-32 up to |x| = 1, 2e-31 at 10, 1.5e-29 near 700 (measured against
