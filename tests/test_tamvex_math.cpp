@@ -687,7 +687,8 @@ TEST(Fmod, WideProductFromHalves)
 // from multiples of the divisor, from 2^-70 to 1/2 of it, around the
 // threshold of the short path (2^-46 of the quotient), quotients from 1 to
 // 2^60, both signs, unnormalised trailing parts, and operands scaled near
-// the subnormal range, near 2^-900 and towards the top.
+// the subnormal range, near 2^-900 and towards the top, and quotients in
+// and near the subnormal range.
 TEST(Fmod, ShortPathGivesTheWrittenStepsBits)
 {
     std::mt19937_64 rng(43);
@@ -708,6 +709,10 @@ TEST(Fmod, ShortPathGivesTheWrittenStepsBits)
             b = _tamvex_vec_mul(b, _tamvex_vec_splat(scale));
         if (n % 11 == 5)   // trailing part not below half an ulp
             a = dd(oracle::hi(a), oracle::hi(a) * 0x1p-49);
+        if (n % 13 == 6) {   // a quotient in or near the subnormal range
+            b = dd(std::ldexp(1.0 + unit(rng), 140 + int(rng() % 40)), 0.0);
+            a = dd(std::ldexp((rng() & 1) ? -1.0 - unit(rng) : 1.0 + unit(rng), -900 + int(rng() % 4)), 0.0);
+        }
         tamvex got = tamvex_fmod(a, b), want = _tamvex_fmod_written(a, b);
         ASSERT_EQ(bits(oracle::hi(got)), bits(oracle::hi(want))) << hex(a) << " fmod " << hex(b);
         ASSERT_EQ(bits(oracle::lo(got)), bits(oracle::lo(want))) << hex(a) << " fmod " << hex(b);
