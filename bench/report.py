@@ -37,13 +37,66 @@ def run(cmd):
         return "?"
 
 
-def machine():
-    cpu = "?"
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                cpu = line.split(":", 1)[1].strip()
-                break
+# (vendor, family, first model, last model) -> microarchitecture, for the
+# server and desktop parts this is likely to run on.  Families and models are
+# those that /proc/cpuinfo reports (decimal).
+CPU_KINDS = [
+    ("AuthenticAMD", 23, 0, 0x2F, "AMD Zen / Zen+"),
+    ("AuthenticAMD", 23, 0x30, 0xFF, "AMD Zen 2"),
+    ("AuthenticAMD", 25, 0x00, 0x0F, "AMD Zen 3"),
+    ("AuthenticAMD", 25, 0x20, 0x5F, "AMD Zen 3"),
+    ("AuthenticAMD", 25, 0x10, 0x1F, "AMD Zen 4"),
+    ("AuthenticAMD", 25, 0x60, 0xAF, "AMD Zen 4"),
+    ("AuthenticAMD", 26, 0x00, 0xFF, "AMD Zen 5"),
+    ("GenuineIntel", 6, 0x55, 0x55, "Intel Skylake-SP / Cascade Lake"),
+    ("GenuineIntel", 6, 0x4E, 0x4E, "Intel Skylake"),
+    ("GenuineIntel", 6, 0x5E, 0x5E, "Intel Skylake"),
+    ("GenuineIntel", 6, 0x8E, 0x8E, "Intel Kaby / Coffee Lake"),
+    ("GenuineIntel", 6, 0x9E, 0x9E, "Intel Kaby / Coffee Lake"),
+    ("GenuineIntel", 6, 0x6A, 0x6C, "Intel Ice Lake-SP"),
+    ("GenuineIntel", 6, 0x7D, 0x7E, "Intel Ice Lake"),
+    ("GenuineIntel", 6, 0x8F, 0x8F, "Intel Sapphire Rapids"),
+    ("GenuineIntel", 6, 0xCF, 0xCF, "Intel Emerald Rapids"),
+    ("GenuineIntel", 6, 0xAD, 0xAE, "Intel Granite Rapids"),
+    ("GenuineIntel", 6, 0x97, 0x9A, "Intel Alder Lake"),
+    ("GenuineIntel", 6, 0xB7, 0xBF, "Intel Raptor Lake"),
+]
+
+
+def cpu_info(path="/proc/cpuinfo"):
+    """The first processor's fields of /proc/cpuinfo (empty where unreadable)."""
+    fields = {}
+    try:
+        with open(path) as f:
+            for line in f:
+                if not line.strip():
+                    break
+                if ":" in line:
+                    key, value = line.split(":", 1)
+                    fields[key.strip()] = value.strip()
+    except OSError:
+        pass
+    return fields
+
+
+def cpu_kind(fields):
+    """The microarchitecture by vendor, family and model, with the numbers:
+    virtual machines often report a bare model name ("AMD EPYC", "Intel(R)
+    Xeon(R) Processor") that does not tell one generation from another, and
+    the ratios between libraries differ between generations."""
+    vendor = fields.get("vendor_id", "?")
+    try:
+        family, model = int(fields["cpu family"]), int(fields["model"])
+    except (KeyError, ValueError):
+        return "unknown (%s)" % vendor
+    for v, fam, first, last, name in CPU_KINDS:
+        if vendor == v and family == fam and first <= model <= last:
+            return "%s (family %d, model %d)" % (name, family, model)
+    return "%s family %d, model %d" % (vendor, family, model)
+
+
+def machine(kind):
+    cpu = cpu_info().get("model name", "?")
     cores = run(["nproc"])
     commit = run(["git", "rev-parse", "--short", "HEAD"])
     dirty = run(["git", "status", "--porcelain", "--untracked-files=no", "include", "src", "python", "bench"])
@@ -51,6 +104,10 @@ def machine():
         commit += " (with uncommitted changes)"
     return [
         "- Machine: %s, %s logical CPUs, %s %s" % (cpu, cores, platform.system(), platform.release()),
+        "- CPU kind: %s.  The ratios depend on it: the latencies of binary64"
+        " addition and multiplication and of the moves between vector lanes differ"
+        " from one generation to the next, and tamvex (one vector {hi, lo}) and"
+        " dd_real (two scalars) lean on them differently." % kind,
         "- Compiler: %s" % run(["c++", "--version"]).splitlines()[0],
         "- Commit: %s, measured %s" % (commit, run(["date", "-u", "+%Y-%m-%d %H:%M UTC"])),
     ]
@@ -187,14 +244,15 @@ def main():
         py = json.load(f)
     v = py["versions"]
 
-    lines = ["", "### Where and when", ""] + machine() + [
+    kind = cpu_kind(cpu_info())
+    lines = ["", "### Where and when", ""] + machine(kind) + [
         "- C++: Google Benchmark, %s repetitions of each case in random interleaved order, "
         "median shown; every library "
         "compiled here with -O2 -mno-fma -ffp-contract=off (QD, MPFR and libquadmath "
         "as packaged by the distribution)." % repetitions,
         "- Python %s, gmpy2 %s, mpmath %s, decimal %s; best of several timeit repeats."
         % (v["python"], v["gmpy2"], v["mpmath"], v["decimal"]),
-        "", "### C++: ns per call, ratio tamvex / peer", ""] + cpp_table(times) + [
+        "", "### C++: ns per call, ratio tamvex / peer, on %s" % kind, ""] + cpp_table(times) + [
         "", "### Python: ns per statement, ratio Float128 / peer", ""] + py_table(py) + [
         "", "### Targets as measured in this run", ""] + cpp_targets(times) + py_targets(py) + [""]
 

@@ -19,6 +19,7 @@ if [ "${BENCH_QUICK:-0}" = 1 ]; then
     py_repeat=2
 fi
 
+echo "== CPU: $(python3 -c 'import sys; sys.path.insert(0, "bench"); import report; print(report.cpu_kind(report.cpu_info()))')"
 echo "== building (build dir $build)"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DTAMVEX_BUILD_BENCH=ON -DTAMVEX_BUILD_PYTHON=ON \

@@ -236,6 +236,15 @@ TAMVEX_COLD_FN tamvex _tamvex_add_top(tamvex a, tamvex b, double s)
     return _tamvex_twice(tamvex_add(_tamvex_vec_mul(a, half), _tamvex_vec_mul(b, half)));
 }
 
+/* The steps of tamvex_add (and tamvex_sub) after the leading sum s and its
+ * error e: the trailing sum added to e, and s + t normalised (|s| >= |t|). */
+static inline void _tamvex_add_end(double s, double e, double lo_sum, double *hi, double *lo)
+{
+    double t = e + lo_sum;
+    *hi = s + t;
+    *lo = _tamvex_fast_two_sum_err(s, t, *hi);
+}
+
 /*
  * a + b.  Two-sum of the leading parts (exact for any finite pair), the
  * trailing parts added with one rounding, then a fast two-sum to normalise.
@@ -251,14 +260,27 @@ static inline tamvex tamvex_add(tamvex a, tamvex b)
     tamvex sums = _tamvex_vec_add(a, b);
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double s = _tamvex_hi(sums);
-    double e = _tamvex_two_sum_err(ahi, bhi, s);
-    double t = e + _tamvex_lo(sums);              /* e + (alo + blo) */
-    double hi = s + t;
-    double lo = _tamvex_fast_two_sum_err(s, t, hi);   /* |s| >= |t| */
+    double hi, lo;
+    _tamvex_add_end(s, _tamvex_two_sum_err(ahi, bhi, s), _tamvex_lo(sums), &hi, &lo);
     /* An infinite s always leaves e NaN (an inf - inf in the two-sum), and so
      * hi: the infinite sum needs testing only behind one NaN test of hi. */
     if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))
         return _tamvex_add_top(a, b, s);
+    return tamvex_from_hi_lo(hi, lo);
+}
+
+/* tamvex_add for finite operands with |bhi| <= |ahi| and a finite sum, as
+ * where a polynomial's coefficient outweighs the rest of the sum: the error
+ * of the leading sum by the fast two-sum, exact for such operands and so
+ * equal to the two-sum's; the rest as in tamvex_add, without the overflow
+ * test: the same bits. */
+static inline tamvex _tamvex_add_ordered(tamvex a, tamvex b)
+{
+    double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
+    double s = ahi + bhi;
+    double hi, lo;
+    /* Scalar sums, for the reason given at _tamvex_mul_in_range. */
+    _tamvex_add_end(s, _tamvex_fast_two_sum_err(ahi, bhi, s), _tamvex_lo(a) + _tamvex_lo(b), &hi, &lo);
     return tamvex_from_hi_lo(hi, lo);
 }
 
@@ -268,10 +290,8 @@ static inline tamvex tamvex_sub(tamvex a, tamvex b)
     tamvex diffs = _tamvex_vec_sub(a, b);             /* {ahi - bhi, alo - blo} */
     double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
     double s = _tamvex_hi(diffs);
-    double e = _tamvex_two_diff_err(ahi, bhi, s);
-    double t = e + _tamvex_lo(diffs);             /* e + (alo - blo) */
-    double hi = s + t;
-    double lo = _tamvex_fast_two_sum_err(s, t, hi);
+    double hi, lo;
+    _tamvex_add_end(s, _tamvex_two_diff_err(ahi, bhi, s), _tamvex_lo(diffs), &hi, &lo);
     if (TAMVEX_UNLIKELY(isnan(hi)) && _tamvex_is_inf(s))   /* as in tamvex_add */
         return _tamvex_add_top(a, tamvex_neg(b), s);
     return tamvex_from_hi_lo(hi, lo);
@@ -315,6 +335,23 @@ static inline tamvex tamvex_mul(tamvex a, tamvex b)
     double hi = p + e;
     double lo = _tamvex_fast_two_sum_err(p, e, hi);
     return tamvex_from_hi_lo(hi, lo);
+}
+
+/* tamvex_mul for operands whose leading product and Dekker error are known
+ * to stay finite (both factors well inside the range, as on the reduced
+ * argument of a function): the same steps without the overflow tests, which
+ * would not divert such operands, so the same bits.  The cross products
+ * are scalar here: in a chain of such steps (a polynomial) each step then
+ * reads the leading part of the last result as soon as it is formed,
+ * without waiting for the trailing part to be packed beside it. */
+static inline tamvex _tamvex_mul_in_range(tamvex a, tamvex b)
+{
+    double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
+    double p = ahi * bhi;
+    double e = _tamvex_dekker_err(ahi, bhi, p);
+    e = e + (ahi * _tamvex_lo(b) + _tamvex_lo(a) * bhi);
+    double hi = p + e;
+    return tamvex_from_hi_lo(hi, _tamvex_fast_two_sum_err(p, e, hi));
 }
 
 /* The main path of tamvex_div from the first quotient q1 on. */

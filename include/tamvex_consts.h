@@ -9,6 +9,8 @@
 #ifndef TAMVEX_CONSTS_H
 #define TAMVEX_CONSTS_H
 
+#include <stdint.h>
+
 #include "tamvex.h"
 
 /* The stored pair raw[0], raw[1] as {hi, lo}; no check, no normalisation. */
@@ -60,7 +62,12 @@ static const double _tamvex_exp_table[16][2] = {
  * on |r| <= ln2/32, stored {hi, lo}.  They lie near 1/(j+2)! but are fitted
  * to the interval, not rounded reciprocal factorials: from c_5 on even the
  * leading parts differ from the nearest binary64 of 1/(j+2)!, and c_9, c_10
- * differ from 1/11!, 1/12! by about 8e-6 and 7e-6 relative.  Use as listed. */
+ * differ from 1/11!, 1/12! by about 8e-6 and 7e-6 relative.  Use as listed.
+ * The program of the fit was not kept.  tools/check_fitted_coefs.py (a
+ * test) checks what they achieve: with the stored values taken exactly, the
+ * polynomial is within 2^-114.4 of e^r, relative, on the whole interval,
+ * and its error changes sign 11 times, as a minimax fit of the 11 free
+ * coefficients does. */
 static const double _tamvex_exp_coefs_n16[11][2] = {
     {0x1p-1, -0x1.3025fde8531bbp-154},                   /*  0: 0.5, -5.202669600266712e-47 */
     {0x1.5555555555555p-3, 0x1.555555555b8c8p-57},      /*  1: 0.16666666666666666, 9.251858538582196e-18 */
@@ -79,13 +86,13 @@ static const double _tamvex_exp_coefs_n16[11][2] = {
 
 /* ---- Sine and cosine: polynomial coefficients and the bits of 2/pi ---- */
 
-#include <stdint.h>
-
 /* Row j is the coefficient of rsq^j in P, sin r = r (1 + rsq P(rsq)) with
  * rsq = r^2, stored {hi, lo}.  Row j lies near (-1)^(j+1)/(2j+3)!; only rows
  * 0 and 1 are the double-doubles nearest to -1/3! and 1/5!, the others are
  * fitted and differ from the Taylor coefficients more and more with j (about
- * 1e-28 relative at j = 2, 2e-6 at j = 11).  Use as listed. */
+ * 1e-28 relative at j = 2, 2e-6 at j = 11).  Use as listed.  The program of
+ * the fit was not kept; tools/check_fitted_coefs.py (a test) checks that
+ * r (1 + rsq P(rsq)) is within 2^-111 of sin r, relative, on [0, pi/4]. */
 static const double _tamvex_sin_coefs_n4[12][2] = {
     {-0x1.5555555555555p-3, -0x1.5555555555555p-57},   /*  0: -0.16666666666666666, -9.25185853854297e-18 */
     {0x1.1111111111111p-7, 0x1.1111111111111p-63},     /*  1: 0.008333333333333333, 1.1564823173178714e-19 */
@@ -104,7 +111,10 @@ static const double _tamvex_sin_coefs_n4[12][2] = {
 /* Row j is the coefficient of rsq^j in Q, cos r = 1 + rsq Q(rsq), stored
  * {hi, lo}.  Row j lies near (-1)^(j+1)/(2j+2)!; only row 1 is the
  * double-double nearest to 1/4!, row 0 is -1/2 with a non-zero trailing
- * part, the others are fitted like the sine rows.  Use as listed. */
+ * part, the others are fitted like the sine rows.  Use as listed.  The
+ * program of the fit was not kept; tools/check_fitted_coefs.py (a test)
+ * checks that 1 + rsq Q(rsq) is within 2^-108 of cos r, relative, on
+ * [0, pi/4]. */
 static const double _tamvex_cos_coefs_n4[12][2] = {
     {-0x1p-1, 0x1.3145e4b37aeb8p-108},                 /*  0: -0.5, 3.6745903266533826e-33 */
     {0x1.5555555555555p-5, 0x1.5555555555555p-59},     /*  1: 0.041666666666666664, 2.3129646346357427e-18 */

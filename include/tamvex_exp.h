@@ -6,6 +6,7 @@
 
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "tamvex.h"
 #include "tamvex_consts.h"
@@ -13,13 +14,79 @@
 #include "tamvex_utils.h"
 
 /*
+ * round(v) for |v| < 2^52 (NaN excluded), without a library call: the value
+ * truncated through a 64-bit integer, moved one away from zero when the
+ * dropped fraction v - t (exact: t lies between v/2 and v, or is zero) is a
+ * half or more, with the sign of v (round(-0.3) = -0.0), as the C library's
+ * round gives.
+ */
+static inline double _tamvex_round_small(double v)
+{
+    double t = (double)(int64_t)v;
+    double step = fabs(v - t) >= 0.5 ? 1.0 : 0.0;
+    return copysign(t + copysign(step, v), v);
+}
+
+/*
+ * v * 2^m, rounded once, as ldexp(v, m) gives it.  Where 2^m is a normal
+ * binary64 (-1022 <= m <= 1023) that is one multiplication by 2^m, built
+ * from its bits, and a product is rounded once as well; other m go to ldexp.
+ */
+static inline double _tamvex_scale2(double v, int m)
+{
+    if (TAMVEX_UNLIKELY(m < -1022 || m > 1023))
+        return ldexp(v, m);
+    uint64_t bits = (uint64_t)(m + 1023) << 52;
+    double p;
+    memcpy(&p, &bits, sizeof p);
+    return v * p;
+}
+
+/*
+ * e^r * row for the reduced argument r: the polynomial of tamvex_exp by
+ * Horner's rule, then the product with the table row, with the given
+ * addition and multiplication.  For |r| < 1/8 (every normalised argument,
+ * whose |r| is at most ln2/32 and a few ulps) they are the forms without
+ * overflow tests and with the fast two-sum, which give the same bits there:
+ * the coefficients fall by a factor 3 or more from one to the next, so each
+ * addition's first operand (the coefficient, or 1) outweighs the second,
+ * which is below 0.14 times it, and no product leaves the range.  Other r
+ * (only from an unnormalised argument, whose trailing part is not below half
+ * an ulp of the leading one) take the general operations, out of line.
+ */
+static inline tamvex _tamvex_exp_reduced(tamvex r, tamvex row, tamvex (*add)(tamvex, tamvex),
+                                         tamvex (*mul)(tamvex, tamvex))
+{
+    tamvex s = _tamvex_from_raw(_tamvex_exp_coefs_n16[10]);
+    /* Unrolled (GCC and clang read this pragma), so that no value passes
+     * through a loop variable between the steps: each step then starts from
+     * the leading part of the last as soon as it exists (about 10 percent
+     * on the exponential).  The order of the operations is the same. */
+#pragma GCC unroll 10
+    for (int j = 9; j >= 0; j--)
+        s = add(_tamvex_from_raw(_tamvex_exp_coefs_n16[j]), mul(s, r));
+    tamvex one = tamvex_from_double(1.0);
+    tamvex er = add(one, mul(r, add(one, mul(r, s))));
+    return mul(er, row);
+}
+
+/* _tamvex_exp_reduced with the general addition and multiplication, for a
+ * reduced argument of 1/8 or more (or NaN), out of line. */
+TAMVEX_COLD_FN tamvex _tamvex_exp_reduced_wide(tamvex r, tamvex row)
+{
+    return _tamvex_exp_reduced(r, row, tamvex_add, tamvex_mul);
+}
+
+/*
  * e^x.  Reduction x = k*ln2/16 + r with k = round(hi * 16/ln2) taken from
  * the leading part alone and r = x - k*(ln2/16) formed in double-double
  * (|r| about ln2/32 or less).  e^r comes from a fitted polynomial of degree
  * 12, 1 + r + r^2 (c_0 + c_1 r + ... + c_10 r^10), by Horner's rule; then
  * with k = 16m + i, e^x = 2^m * 2^(i/16) * e^r: the table row 2^(i/16) is
- * multiplied in double-double and 2^m applied to each part with ldexp (no
- * renormalisation after it).
+ * multiplied in double-double and 2^m applied to each part, rounded once
+ * as ldexp would (no renormalisation after it).  The polynomial and the
+ * table product take the shorter forms of _tamvex_exp_reduced wherever
+ * those give the same bits (every normalised argument).
  * Accuracy: r carries the rounding of the double-double product k*ln2/16,
  * about |x| * 2^-106 absolute, so the relative error grows with |x|: about
  * 3e-32 up to |x| = 1, 2e-31 at 10, 1.5e-29 near 700 (measured against
@@ -32,8 +99,7 @@
  */
 static inline tamvex tamvex_exp(tamvex x)
 {
-    double hi, lo;
-    tamvex_extract(x, &hi, &lo);
+    double hi = _tamvex_hi(x);
     if (isnan(hi))
         return tamvex_from_double(NAN);
     if (hi > 0x1.62e42fefa39efp+9)      /* 709.782712893384 = 1024 * fl(ln 2) */
@@ -41,28 +107,20 @@ static inline tamvex tamvex_exp(tamvex x)
     if (hi < -0x1.74910d52d3051p+9)     /* -745.1332191019411, an ulp above fl(-1075 ln 2) */
         return tamvex_from_double(0.0);
 
-    double k_double = round(hi * 0x1.71547652b82fep+4);   /* 16/ln 2 = 23.083120654223414 */
+    double k_double = _tamvex_round_small(hi * 0x1.71547652b82fep+4);   /* 16/ln 2 = 23.083120654223414 */
     int64_t k = (int64_t)k_double;      /* |k| <= 17200: exact */
     tamvex k_tvx = tamvex_from_double(k_double);
     tamvex r = tamvex_sub(x, tamvex_mul(k_tvx, _tamvex_from_raw(_tamvex_ln2_16_raw)));
 
-    tamvex s = _tamvex_from_raw(_tamvex_exp_coefs_n16[10]);
-    for (int j = 9; j >= 0; j--)
-        s = tamvex_add(_tamvex_from_raw(_tamvex_exp_coefs_n16[j]), tamvex_mul(s, r));
-    tamvex one = tamvex_from_double(1.0);
-    tamvex er = tamvex_add(one, tamvex_mul(r, tamvex_add(one, tamvex_mul(r, s))));
-
-    /* k = 16m + i with 0 <= i <= 15, that is m = floor(k / 16). */
-    int64_t m = k / 16;
-    int i = (int)(k % 16);
-    if (i < 0) {
-        i += 16;
-        m -= 1;
-    }
-    tamvex res = tamvex_mul(er, _tamvex_from_raw(_tamvex_exp_table[i]));
-    double res_hi, res_lo;
-    tamvex_extract(res, &res_hi, &res_lo);
-    return tamvex_from_hi_lo(ldexp(res_hi, (int)m), ldexp(res_lo, (int)m));
+    /* k = 16m + i with 0 <= i <= 15, that is m = floor(k / 16): divided
+     * with k moved up by 2048 * 16 to be non-negative, so that the division
+     * rounds down without a test of the sign. */
+    int64_t m = (k + 32768) / 16 - 2048;
+    int i = (int)((k + 32768) % 16);
+    tamvex row = _tamvex_from_raw(_tamvex_exp_table[i]);
+    tamvex res = TAMVEX_UNLIKELY(!(fabs(_tamvex_hi(r)) < 0.125)) ? _tamvex_exp_reduced_wide(r, row)
+                                                               : _tamvex_exp_reduced(r, row, _tamvex_add_ordered, _tamvex_mul_in_range);
+    return tamvex_from_hi_lo(_tamvex_scale2(_tamvex_hi(res), (int)m), _tamvex_scale2(_tamvex_lo(res), (int)m));
 }
 
 /*

@@ -32,6 +32,27 @@ TAMVEX_COLD_FN tamvex _tamvex_sinh_cosh_large(tamvex x, tamvex overflowed, int o
     return (odd && hi < 0.0) ? tamvex_neg(h) : h;
 }
 
+/* e^x and e^-x, the second formed as 1 / e^x: the step all three
+ * functions start from. */
+static inline void _tamvex_exp_both(tamvex x, tamvex *ex, tamvex *emx)
+{
+    *ex = tamvex_exp(x);
+    *emx = tamvex_div(tamvex_from_double(1.0), *ex);
+}
+
+/* sinh (odd != 0) or cosh (odd == 0) of a finite x from the definition,
+ * half of e^x - e^-x or e^x + e^-x, mended where it overflows (see
+ * _tamvex_sinh_cosh_large). */
+static inline tamvex _tamvex_sinh_cosh(tamvex x, int odd)
+{
+    tamvex ex, emx;
+    _tamvex_exp_both(x, &ex, &emx);
+    tamvex r = tamvex_mul(odd ? tamvex_sub(ex, emx) : tamvex_add(ex, emx), tamvex_from_double(0.5));
+    if (TAMVEX_UNLIKELY(tamvex_isinf(r)))
+        return _tamvex_sinh_cosh_large(x, r, odd);
+    return r;
+}
+
 /*
  * Hyperbolic sine, (e^x - e^-x) / 2, with e^-x formed as 1 / e^x.  Straight
  * from the definition: no small-argument formula, so near zero the error is
@@ -47,16 +68,10 @@ TAMVEX_COLD_FN tamvex _tamvex_sinh_cosh_large(tamvex x, tamvex overflowed, int o
  */
 static inline tamvex tamvex_sinh(tamvex x)
 {
-    double hi, lo;
-    tamvex_extract(x, &hi, &lo);
+    double hi = _tamvex_hi(x);
     if (isnan(hi) || isinf(hi))
         return x;
-    tamvex ex = tamvex_exp(x);
-    tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
-    tamvex r = tamvex_mul(tamvex_sub(ex, emx), tamvex_from_double(0.5));
-    if (TAMVEX_UNLIKELY(tamvex_isinf(r)))
-        return _tamvex_sinh_cosh_large(x, r, 1);
-    return r;
+    return _tamvex_sinh_cosh(x, 1);
 }
 
 /*
@@ -70,18 +85,12 @@ static inline tamvex tamvex_sinh(tamvex x)
  */
 static inline tamvex tamvex_cosh(tamvex x)
 {
-    double hi, lo;
-    tamvex_extract(x, &hi, &lo);
+    double hi = _tamvex_hi(x);
     if (isnan(hi))
         return x;
     if (isinf(hi))
         return tamvex_from_double(INFINITY);
-    tamvex ex = tamvex_exp(x);
-    tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
-    tamvex r = tamvex_mul(tamvex_add(ex, emx), tamvex_from_double(0.5));
-    if (TAMVEX_UNLIKELY(tamvex_isinf(r)))
-        return _tamvex_sinh_cosh_large(x, r, 0);
-    return r;
+    return _tamvex_sinh_cosh(x, 0);
 }
 
 /*
@@ -95,14 +104,13 @@ static inline tamvex tamvex_cosh(tamvex x)
  */
 static inline tamvex tamvex_tanh(tamvex x)
 {
-    double hi, lo;
-    tamvex_extract(x, &hi, &lo);
+    double hi = _tamvex_hi(x);
     if (isnan(hi))
         return x;
     if (isinf(hi))
         return tamvex_from_double(hi > 0.0 ? 1.0 : -1.0);
-    tamvex ex = tamvex_exp(x);
-    tamvex emx = tamvex_div(tamvex_from_double(1.0), ex);
+    tamvex ex, emx;
+    _tamvex_exp_both(x, &ex, &emx);
     if (tamvex_isinf(ex) || tamvex_isinf(emx))
         return tamvex_from_double(hi > 0.0 ? 1.0 : -1.0);
     return tamvex_div(tamvex_sub(ex, emx), tamvex_add(ex, emx));

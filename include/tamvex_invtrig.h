@@ -95,12 +95,30 @@ static inline tamvex tamvex_atan2(tamvex y, tamvex x)
     return yhi > 0.0 ? pi_over_2 : tamvex_neg(pi_over_2);
 }
 
-/* 1 when x = hi + lo lies outside [-1, 1] or hi is NaN or infinite; the
- * trailing part decides at hi = +-1. */
-static inline int _tamvex_outside_unit(double hi, double lo)
+/* The special values of asin and acos: returns 1 with *res set when x lies
+ * outside [-1, 1] or hi is NaN or infinite ({NaN, 0}; the trailing part
+ * decides at hi = +-1), or x is exactly -1 (at_minus_one) or 1 (at_one);
+ * 0 otherwise. */
+static inline int _tamvex_asin_acos_special(tamvex x, tamvex at_minus_one, tamvex at_one, tamvex *res)
 {
-    return isnan(hi) || _tamvex_is_inf(hi) || hi > 1.0 || hi < -1.0
-        || (hi == 1.0 && lo > 0.0) || (hi == -1.0 && lo < 0.0);
+    double hi = _tamvex_hi(x), lo = _tamvex_lo(x);
+    if (isnan(hi) || _tamvex_is_inf(hi) || hi > 1.0 || hi < -1.0 || (hi == 1.0 && lo > 0.0) ||
+        (hi == -1.0 && lo < 0.0))
+        *res = tamvex_from_double(NAN);
+    else if (hi == 1.0 && lo == 0.0)
+        *res = at_one;
+    else if (hi == -1.0 && lo == 0.0)
+        *res = at_minus_one;
+    else
+        return 0;
+    return 1;
+}
+
+/* sqrt(1 - x^2) for |x| < 1, the root that asin and acos take: 1 - x^2 as
+ * one double-double subtraction of the square. */
+static inline tamvex _tamvex_unit_root(tamvex x)
+{
+    return tamvex_sqrt(tamvex_sub(tamvex_from_double(1.0), tamvex_mul(x, x)));
 }
 
 /*
@@ -117,18 +135,10 @@ static inline int _tamvex_outside_unit(double hi, double lo)
  */
 static inline tamvex tamvex_asin(tamvex x)
 {
-    double hi, lo;
-    tamvex_extract(x, &hi, &lo);
-    if (_tamvex_outside_unit(hi, lo))
-        return tamvex_from_double(NAN);
-    tamvex pi_over_2 = _tamvex_from_raw(_tamvex_pi_over_2_raw);
-    if (hi == 1.0 && lo == 0.0)
-        return pi_over_2;
-    if (hi == -1.0 && lo == 0.0)
-        return tamvex_neg(pi_over_2);
-    tamvex one = tamvex_from_double(1.0);
-    tamvex denom = tamvex_sqrt(tamvex_sub(one, tamvex_mul(x, x)));
-    return tamvex_atan(tamvex_div(x, denom));
+    tamvex pi_over_2 = _tamvex_from_raw(_tamvex_pi_over_2_raw), res;
+    if (_tamvex_asin_acos_special(x, tamvex_neg(pi_over_2), pi_over_2, &res))
+        return res;
+    return tamvex_atan(tamvex_div(x, _tamvex_unit_root(x)));
 }
 
 /*
@@ -142,19 +152,13 @@ static inline tamvex tamvex_asin(tamvex x)
  */
 static inline tamvex tamvex_acos(tamvex x)
 {
-    double hi, lo;
-    tamvex_extract(x, &hi, &lo);
-    if (_tamvex_outside_unit(hi, lo))
-        return tamvex_from_double(NAN);
-    tamvex pi = _tamvex_from_raw(_tamvex_pi_raw);
-    if (hi == 1.0 && lo == 0.0)
-        return tamvex_from_double(0.0);
-    if (hi == -1.0 && lo == 0.0)
-        return pi;
+    double hi = _tamvex_hi(x), lo = _tamvex_lo(x);
+    tamvex pi = _tamvex_from_raw(_tamvex_pi_raw), res;
+    if (_tamvex_asin_acos_special(x, pi, tamvex_from_double(0.0), &res))
+        return res;
     if (hi == 0.0 && lo == 0.0)
         return _tamvex_from_raw(_tamvex_pi_over_2_raw);
-    tamvex one = tamvex_from_double(1.0);
-    tamvex num = tamvex_sqrt(tamvex_sub(one, tamvex_mul(x, x)));
+    tamvex num = _tamvex_unit_root(x);
     if (hi > 0.0 || (hi == 0.0 && lo > 0.0))
         return tamvex_atan(tamvex_div(num, x));
     tamvex neg_x = tamvex_neg(x);

@@ -100,10 +100,4 @@ static inline int _tamvex_strncasecmp3(const char *s1, const char *s2)
     return 0;
 }
 
-/* Store lane 0 of x through hi and lane 1 through lo. */
-static inline void _tamvex_extract_internal(tamvex x, double *hi, double *lo)
-{
-    _tamvex_vec_store(x, hi, lo);
-}
-
 #endif /* TAMVEX_IO_H */

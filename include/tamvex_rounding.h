@@ -112,7 +112,31 @@ static inline tamvex tamvex_round(tamvex x)
  * 33 limbs of 64 bits, least significant first. */
 #define TAMVEX_FMOD_LIMBS 33
 
-__extension__ typedef unsigned __int128 _tamvex_u128;
+/* The product a * b of two 64-bit words as two words: the high one through
+ * *high, the low one returned.  From 32-bit halves, for compilers without a
+ * 128-bit integer type; exact. */
+static inline uint64_t _tamvex_mul_wide_halves(uint64_t a, uint64_t b, uint64_t *high)
+{
+    uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);   /* < 3 * 2^32 */
+    *high = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+    return (mid << 32) | (p00 & 0xFFFFFFFFu);
+}
+
+/* a * b as _tamvex_mul_wide_halves, by the compiler's 128-bit integers where
+ * it has them (one instruction on 64-bit targets). */
+static inline uint64_t _tamvex_mul_wide(uint64_t a, uint64_t b, uint64_t *high)
+{
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 u128;
+    u128 p = (u128)a * b;
+    *high = (uint64_t)(p >> 64);
+    return (uint64_t)p;
+#else
+    return _tamvex_mul_wide_halves(a, b, high);
+#endif
+}
 
 /* m and e with |x| = m * 2^e, m < 2^53 and e >= -1074, for a finite x. */
 static inline uint64_t _tamvex_fmod_split(double x, int *e)
@@ -225,9 +249,9 @@ static inline void _tamvex_fmod_reduce(uint64_t *R, const uint64_t *B)
             uint64_t cur = i < TAMVEX_FMOD_LIMBS ? B[i] : 0;
             uint64_t w = b ? cur << b | prev >> (64 - b) : cur;
             prev = cur;
-            _tamvex_u128 p = (_tamvex_u128)w * digit + carry;
-            carry = (uint64_t)(p >> 64);
-            uint64_t d = (uint64_t)p, x = R[i + k];
+            uint64_t high, d = _tamvex_mul_wide(w, digit, &high) + carry;
+            carry = high + (d < carry);               /* w * digit + carry < 2^128 */
+            uint64_t x = R[i + k];
             R[i + k] = x - d - borrow;
             borrow = (x < d) | (x - d < borrow);
         }
@@ -310,6 +334,26 @@ TAMVEX_COLD_FN tamvex _tamvex_fmod_exact(tamvex a, tamvex b, tamvex written)
 }
 
 /*
+ * The written steps of tamvex_fmod for every operand: one double-double
+ * quotient, truncation, product and difference, the result r checked and
+ * mended as tamvex_fmod describes.  Out of line: tamvex_fmod takes most
+ * operands by a shorter path with the same bits.
+ */
+TAMVEX_COLD_FN tamvex _tamvex_fmod_written(tamvex a, tamvex b)
+{
+    tamvex t = tamvex_trunc(tamvex_div(a, b));
+    tamvex r = tamvex_sub(a, tamvex_mul(t, b));
+    double thi = _tamvex_hi(t), ahi = _tamvex_hi(a);
+    double s = copysign(1.0, ahi), bs = copysign(1.0, _tamvex_hi(b));
+    double srhi = s * _tamvex_hi(r);
+    double g = (bs * _tamvex_hi(b) - srhi) + (bs * _tamvex_lo(b) - s * _tamvex_lo(r));
+    double eps = 0x1p-100 * fabs(ahi);
+    if (!((thi == 0.0) | ((fabs(thi) < 0x1p+53) & (srhi > eps) & (g > eps))))
+        return _tamvex_fmod_exact(a, b, r);
+    return r;
+}
+
+/*
  * Remainder of the truncated division, a - trunc(a/b) * b: the sign of a,
  * and a magnitude below |b| (equal to |b| only where the exact remainder
  * rounds up to it).
@@ -329,22 +373,35 @@ TAMVEX_COLD_FN tamvex _tamvex_fmod_exact(tamvex a, tamvex b, tamvex written)
  * or two), and rounded once to a double-double (relative error at most
  * 2^-106).  A zero remainder is {+0, +0} on both paths.
  * Special values: b == 0, infinite a, infinite b or a NaN operand -> NaN.
+ *
+ * The short path, for most operands, gives the same bits with fewer steps.
+ * With normalised operands (|alo| <= 2^-50 |ahi|, |blo| <= 2^-50 |bhi|) and
+ * 2^-900 <= |ahi| < 2^1023, the leading quotient q1 = ahi / bhi lies within
+ * 2^-49 |q1| of a/b, and the double-double quotient's leading part within
+ * 2^-48 |q1| of q1.  Where q1 is farther than 2^-46 |q1| from every integer
+ * (|q1| < 2^46, tested first so that the conversion is defined), all three
+ * lie strictly between the same two integers, so the truncation is
+ * {copysign(trunc(q1), q1) + 0.0, +0.0}, built here as the truncation
+ * builds it for a non-integral leading part.  And a/b is then more than
+ * 0.7 * 2^-46 |q1| from every integer: the remainder lies that far inside
+ * (0, |b|) relative to |a|, far beyond the margin, so the check would keep
+ * r and is left out.
  */
 static inline tamvex tamvex_fmod(tamvex a, tamvex b)
 {
-    tamvex quotient = tamvex_div(a, b);
-    tamvex t = tamvex_trunc(quotient);
-    tamvex r = tamvex_sub(a, tamvex_mul(t, b));
-    double thi = _tamvex_hi(t), ahi = _tamvex_hi(a);
-    double s = copysign(1.0, ahi), bs = copysign(1.0, _tamvex_hi(b));
-    double srhi = s * _tamvex_hi(r);
-    double g = (bs * _tamvex_hi(b) - srhi) + (bs * _tamvex_lo(b) - s * _tamvex_lo(r));
-    double eps = 0x1p-100 * fabs(ahi);
-    /* One branch (| and & rather than || and &&): t == 0 is common and
-     * would be hard to predict on its own. */
-    if (TAMVEX_UNLIKELY(!((thi == 0.0) | ((fabs(thi) < 0x1p+53) & (srhi > eps) & (g > eps)))))
-        return _tamvex_fmod_exact(a, b, r);
-    return r;
+    double ahi = _tamvex_hi(a), bhi = _tamvex_hi(b);
+    double q1 = ahi / bhi;
+    double aq = fabs(q1) < 0x1p46 ? fabs(q1) : 0.0;
+    double frac = aq - (double)(int64_t)aq;       /* exact */
+    double dist = frac < 1.0 - frac ? frac : 1.0 - frac;
+    /* One branch (& rather than &&): the tests are cheap, and a quotient
+     * near an integer is rare and hard to predict. */
+    if (TAMVEX_UNLIKELY(!((dist > 0x1p-46 * aq) & (fabs(_tamvex_lo(a)) <= 0x1p-50 * fabs(ahi)) &
+                          (fabs(_tamvex_lo(b)) <= 0x1p-50 * fabs(bhi)) & (fabs(ahi) >= 0x1p-900) &
+                          (fabs(ahi) < 0x1p+1023))))
+        return _tamvex_fmod_written(a, b);
+    tamvex t = tamvex_from_hi_lo(copysign(aq - frac, q1) + 0.0, 0.0);
+    return tamvex_sub(a, tamvex_mul(t, b));
 }
 
 #endif /* TAMVEX_ROUNDING_H */

@@ -58,7 +58,7 @@ static char _tamvex_io_digit_general(tamvex *frac)
     double f_hi, f_lo, digit;
     char c;
     *frac = tamvex_mul(*frac, tamvex_from_hi_lo(10.0, 0.0));
-    _tamvex_extract_internal(*frac, &f_hi, &f_lo);
+    tamvex_extract(*frac, &f_hi, &f_lo);
     digit = _tamvex_io_floor(f_hi, f_lo);
     if (!(digit >= 0.0)) {
         digit = 0.0;
@@ -71,6 +71,15 @@ static char _tamvex_io_digit_general(tamvex *frac)
     }
     *frac = tamvex_sub(*frac, tamvex_from_hi_lo(digit, 0.0));
     return c;
+}
+
+/* The error term of the product of h + l by ten, p = fl(10h): the
+ * rounding error of p as the fast two-sum of 8h and 2h (both exact, the
+ * larger first, their exact sum 10h), plus l*10.  The error is exact while
+ * h is zero or at least 2^-960 and 8h does not overflow. */
+static inline double _tamvex_io_times_ten_err(double h, double l, double p)
+{
+    return _tamvex_fast_two_sum_err(8.0 * h, 2.0 * h, p) + l * 10.0;
 }
 
 /*
@@ -101,7 +110,7 @@ static inline void _tamvex_io_digit_step(double *h, double *l, char *out)
     tamvex frac;
     if ((*h == 0.0 || (*h >= 0x1p-960 && *h < 16.0)) && fabs(*l) < 16.0) {
         double p = *h * 10.0;
-        double e = (2.0 * *h - (p - 8.0 * *h)) + *l * 10.0;
+        double e = _tamvex_io_times_ten_err(*h, *l, p);
         double f_hi = p + e;
         double f_lo = _tamvex_fast_two_sum_err(p, e, f_hi);
         if (f_hi >= 0.0 && f_hi < 10.0) {
@@ -111,7 +120,7 @@ static inline void _tamvex_io_digit_step(double *h, double *l, char *out)
             if (d >= 0) {
                 double s = f_hi - (double)d;
                 *h = s + f_lo;
-                *l = f_lo - (*h - s);
+                *l = _tamvex_fast_two_sum_err(s, f_lo, *h);
                 *out = (char)('0' + d);
                 return;
             }
@@ -119,7 +128,7 @@ static inline void _tamvex_io_digit_step(double *h, double *l, char *out)
     }
     frac = tamvex_from_hi_lo(*h, *l);
     *out = _tamvex_io_digit_general(&frac);
-    _tamvex_extract_internal(frac, h, l);
+    tamvex_extract(frac, h, l);
 }
 
 /*
@@ -142,7 +151,7 @@ static inline int _tamvex_io_digit_step_normalised(double *h, double *l, char *o
     if (!(*h < 1.0 && (*h >= 0x1p-960 || *h == 0.0) && *h + *l == *h))
         return 0;
     p = *h * 10.0;
-    e = (2.0 * *h - (p - 8.0 * *h)) + *l * 10.0;
+    e = _tamvex_io_times_ten_err(*h, *l, p);
     d = (int)p;
     q = p - (double)d;
     s = q + e;
@@ -169,6 +178,11 @@ static inline int _tamvex_io_digit_step_normalised(double *h, double *l, char *o
  * with 10^8 (below 2^128).
  */
 
+/* The 128-bit integers of the exact tail.  __extension__ keeps -Wpedantic
+ * quiet about a type that ISO C++ does not have. */
+__extension__ typedef __int128 _tamvex_io_i128;
+__extension__ typedef unsigned __int128 _tamvex_io_u128;
+
 /* The exponent of the lowest set bit of a finite x; INT_MAX for zero,
  * which has no bit to constrain. */
 static int _tamvex_io_low_bit(double x)
@@ -188,17 +202,17 @@ static int _tamvex_io_low_bit(double x)
 }
 
 /* x * 2^101 for a finite x in (-1, 1) that is a multiple of 2^-101. */
-static __int128 _tamvex_io_fixed101(double x)
+static _tamvex_io_i128 _tamvex_io_fixed101(double x)
 {
     uint64_t u, m;
     int shift;
-    __int128 r;
+    _tamvex_io_i128 r;
     if (x == 0.0)
         return 0;
     memcpy(&u, &x, sizeof u);
     m = (u & 0xFFFFFFFFFFFFFu) | (uint64_t)1 << 52;   /* normal: x >= 2^-101 */
     shift = (int)((u >> 52) & 0x7FF) - 1075 + 101;
-    r = shift >= 0 ? (__int128)m << shift : (__int128)(m >> -shift);
+    r = shift >= 0 ? (_tamvex_io_i128)m << shift : (_tamvex_io_i128)(m >> -shift);
     return (u >> 63) ? -r : r;
 }
 
@@ -223,9 +237,9 @@ static const char _tamvex_io_pairs[201] =
     "8081828384858687888990919293949596979899";
 
 /* The n decimal digits of f / 2^101 (f < 2^101) after the point. */
-static char *_tamvex_io_exact_digits(unsigned __int128 f, int n, char *out)
+static char *_tamvex_io_exact_digits(_tamvex_io_u128 f, int n, char *out)
 {
-    const unsigned __int128 mask = ((unsigned __int128)1 << 101) - 1;
+    const _tamvex_io_u128 mask = ((_tamvex_io_u128)1 << 101) - 1;
     char block[8];
     while (n > 0) {
         uint32_t q, a, b;
@@ -263,7 +277,7 @@ static char *_tamvex_io_digits(tamvex frac, int n, char *out)
         steps = _tamvex_io_steps_to_exact(h, l);
         if (steps == 0)
             return _tamvex_io_exact_digits(
-                (unsigned __int128)(_tamvex_io_fixed101(h) + _tamvex_io_fixed101(l)), n, out);
+                (_tamvex_io_u128)(_tamvex_io_fixed101(h) + _tamvex_io_fixed101(l)), n, out);
         if (steps > n)
             steps = n;
 #endif
@@ -391,7 +405,7 @@ static void _tamvex_io_exponent(char *buf, size_t buf_size, char *text, char *w,
      * whose rounded log10 reaches exp, or a trailing part that is not small
      * against hi (a non-normalised pair) can leave the scaled value outside
      * [1, 10): one correction by ten. */
-    _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
+    tamvex_extract(scaled_x, &s_hi, &s_lo);
     if (fabs(s_hi) >= 10.0) {
         scaled_x = tamvex_div(scaled_x, ten);
         exp_val += 1;
@@ -400,7 +414,7 @@ static void _tamvex_io_exponent(char *buf, size_t buf_size, char *text, char *w,
         exp_val -= 1;
     }
 
-    _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
+    tamvex_extract(scaled_x, &s_hi, &s_lo);
     s_int_part = _tamvex_io_floor(s_hi, s_lo);
     w = _tamvex_io_integer(w, 64, s_int_part);
     *w++ = '.';
@@ -450,7 +464,7 @@ extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int 
 
     if (buf == NULL || buf_size == 0)
         return;
-    _tamvex_extract_internal(x, &hi, &lo);
+    tamvex_extract(x, &hi, &lo);
     if (_tamvex_io_special(buf, buf_size, hi, 0))
         return;
     if (digits > TAMVEX_MAX_DIGITS)
@@ -463,7 +477,7 @@ extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int 
     is_neg = hi < 0.0 || (hi == 0.0 && lo < 0.0);
     if (is_neg) {
         x = tamvex_sub(tamvex_from_hi_lo(0.0, 0.0), x);
-        _tamvex_extract_internal(x, &hi, &lo);
+        tamvex_extract(x, &hi, &lo);
         /* Only a non-normalised pair, or an infinite or NaN trailing part,
          * gets here with a leading part that is no longer finite, e.g.
          * {-1, NaN} or {-DBL_MAX, -inf}.  Such a value is NaN or infinite as
@@ -502,6 +516,25 @@ static const char _tamvex_io_overflow_digits[] =
     "17976931348623158079372897140530341507993413271003782693617377898044496829276475094664901797758720709633028641"
     "66928879109465555478519404026306574886715058206819089020007083836762738548458177115317644757302700698555713669"
     "59622842914819860834936475292719074168444365510704342711559699508093042880177904174497792";
+
+/* x * 10^n (up) or x / 10^n for n >= 0, with the table powers: steps of
+ * 10^300 while more than 300 remain, then 10^n for the rest. */
+static tamvex _tamvex_io_scale10(tamvex x, int n, int up)
+{
+    tamvex step = _tamvex_pow10_int(300);
+    for (; n > 300; n -= 300)
+        x = up ? tamvex_mul(x, step) : tamvex_div(x, step);
+    return up ? tamvex_mul(x, _tamvex_pow10_int(n)) : tamvex_div(x, _tamvex_pow10_int(n));
+}
+
+/* An optional sign at *str, passed over: 1 for '-', else 0. */
+static int _tamvex_io_sign(const char **str)
+{
+    char c = **str;
+    if (c == '-' || c == '+')
+        (*str)++;
+    return c == '-';
+}
 
 /* r * 10 + digit in double-double: the parser's integer step. */
 static tamvex _tamvex_io_times_ten_plus(tamvex r, int digit)
@@ -571,16 +604,12 @@ TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, 
     if (e >= 0) {
         n = tamvex_mul(_tamvex_vec_mul(n, _tamvex_vec_splat(0x1p-64)), _tamvex_pow10_int(e));
         n = _tamvex_vec_mul(n, _tamvex_vec_splat(0x1p64));
-        _tamvex_extract_internal(n, &hi, &lo);
+        tamvex_extract(n, &hi, &lo);
         if (hi > DBL_MAX || (hi == DBL_MAX && lo >= 0x1p970))
             n = tamvex_from_hi_lo(DBL_MAX, 0x1.fffffffffffffp+969);
         return n;
     }
-    while (e < -300) {
-        n = tamvex_div(n, _tamvex_pow10_int(300));
-        e += 300;
-    }
-    return tamvex_div(n, _tamvex_pow10_int(-e));
+    return _tamvex_io_scale10(n, -e, 0);
 }
 
 /*
@@ -594,15 +623,9 @@ TAMVEX_COLD_FN tamvex _tamvex_io_below_overflow(const char *s, long long exp10, 
  */
 static inline tamvex _tamvex_io_add_term(tamvex r, tamvex t)
 {
-    tamvex sums = _tamvex_vec_add(r, t);
     double r_hi = _tamvex_hi(r), t_hi = _tamvex_hi(t);
-    if (r_hi >= t_hi && r_hi <= DBL_MAX) {
-        double s = _tamvex_hi(sums);
-        double e = _tamvex_fast_two_sum_err(r_hi, t_hi, s);
-        double u = e + _tamvex_lo(sums);
-        double hi = s + u;
-        return tamvex_from_hi_lo(hi, _tamvex_fast_two_sum_err(s, u, hi));
-    }
+    if (r_hi >= t_hi && r_hi <= DBL_MAX)
+        return _tamvex_add_ordered(r, t);
     return tamvex_add(r, t);
 }
 
@@ -623,19 +646,14 @@ extern "C" tamvex tamvex_from_string(const char *str)
     tamvex res, frac_mult;
     const char *start;
     double d;
-    int is_neg = 0, exp_neg = 0, exp_val = 0, e, k;
+    int is_neg = 0, exp_neg = 0, exp_val = 0, k;
     uint64_t int_digits = 0;
 
     if (str == NULL)
         return zero;
     while (*str == ' ' || *str == '\t' || *str == '\n' || *str == '\r')
         str++;
-    if (*str == '-') {
-        is_neg = 1;
-        str++;
-    } else if (*str == '+') {
-        str++;
-    }
+    is_neg = _tamvex_io_sign(&str);
     if (_tamvex_strncasecmp3(str, "nan") == 0)
         return tamvex_from_hi_lo(NAN, 0.0);
     if (_tamvex_strncasecmp3(str, "inf") == 0)
@@ -652,8 +670,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
     }
     res = tamvex_from_hi_lo((double)int_digits, 0.0);
     while (*str >= '0' && *str <= '9') {
-        d = (double)(*str - '0');
-        res = tamvex_add(tamvex_mul(res, ten), tamvex_from_hi_lo(d, 0.0));
+        res = _tamvex_io_times_ten_plus(res, *str - '0');
         str++;
     }
     if (*str == '.') {
@@ -671,12 +688,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
     }
     if (*str == 'e' || *str == 'E') {
         str++;
-        if (*str == '-') {
-            exp_neg = 1;
-            str++;
-        } else if (*str == '+') {
-            str++;
-        }
+        exp_neg = _tamvex_io_sign(&str);
         while (*str >= '0' && *str <= '9') {
             if (exp_val <= TAMVEX_EXP_SATURATION)
                 exp_val = exp_val * 10 + (*str - '0');
@@ -684,20 +696,7 @@ extern "C" tamvex tamvex_from_string(const char *str)
         }
         if (exp_val > TAMVEX_EXP_SATURATION)
             exp_val = TAMVEX_EXP_SATURATION;
-        e = exp_val;
-        if (exp_neg) {
-            while (e > 300) {
-                res = tamvex_div(res, _tamvex_pow10_int(300));
-                e -= 300;
-            }
-            res = tamvex_div(res, _tamvex_pow10_int(e));
-        } else {
-            while (e > 300) {
-                res = tamvex_mul(res, _tamvex_pow10_int(300));
-                e -= 300;
-            }
-            res = tamvex_mul(res, _tamvex_pow10_int(e));
-        }
+        res = _tamvex_io_scale10(res, exp_val, !exp_neg);
     }
     /* An infinity from a text whose exact value is finite: the scaling
      * (or a run of more than 308 integer digits) overflowed on the way. */

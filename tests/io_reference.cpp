@@ -64,7 +64,7 @@ static void _tamvex_io_digits(tamvex frac, int n, char *out)
     int i;
     for (i = 0; i < n; i++) {
         frac = tamvex_mul(frac, ten);
-        _tamvex_extract_internal(frac, &f_hi, &f_lo);
+        tamvex_extract(frac, &f_hi, &f_lo);
         digit = _tamvex_io_floor(f_hi, f_lo);
         if (!(digit >= 0.0)) {
             digit = 0.0;
@@ -122,7 +122,7 @@ void tamvex_ref_to_string_prec(char *buf, size_t buf_size, tamvex x, int digits)
 
     if (buf == NULL || buf_size == 0)
         return;
-    _tamvex_extract_internal(x, &hi, &lo);
+    tamvex_extract(x, &hi, &lo);
     if (_tamvex_io_special(buf, buf_size, hi, 0))
         return;
     if (digits > TAMVEX_MAX_DIGITS)
@@ -135,7 +135,7 @@ void tamvex_ref_to_string_prec(char *buf, size_t buf_size, tamvex x, int digits)
     is_neg = hi < 0.0 || (hi == 0.0 && lo < 0.0);
     if (is_neg) {
         x = tamvex_sub(tamvex_from_hi_lo(0.0, 0.0), x);
-        _tamvex_extract_internal(x, &hi, &lo);
+        tamvex_extract(x, &hi, &lo);
         /* Only a non-normalised pair, or an infinite or NaN trailing part,
          * gets here with a leading part that is no longer finite, e.g.
          * {-1, NaN} or {-DBL_MAX, -inf}.  Such a value is NaN or infinite as
@@ -164,7 +164,7 @@ void tamvex_ref_to_string_prec(char *buf, size_t buf_size, tamvex x, int digits)
             scaled_x = tamvex_mul(x, _tamvex_pow10_int(shift_exp));
 
         /* log10 may be off by one near powers of ten: one correction. */
-        _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
+        tamvex_extract(scaled_x, &s_hi, &s_lo);
         if (fabs(s_hi) >= 10.0) {
             scaled_x = tamvex_div(scaled_x, ten);
             exp_val += 1;
@@ -173,7 +173,7 @@ void tamvex_ref_to_string_prec(char *buf, size_t buf_size, tamvex x, int digits)
             exp_val -= 1;
         }
 
-        _tamvex_extract_internal(scaled_x, &s_hi, &s_lo);
+        tamvex_extract(scaled_x, &s_hi, &s_lo);
         s_int_part = _tamvex_io_floor(s_hi, s_lo);
         snprintf(s_int_buf, sizeof s_int_buf, "%.0f", s_int_part);
         _tamvex_io_digits(tamvex_sub(scaled_x, tamvex_from_hi_lo(s_int_part, 0.0)),

@@ -152,6 +152,47 @@ TEST(Exp, TableRederivedFromMpfr)
             << "check row " << c.j;
 }
 
+// The exponential's short steps give the bits of the general ones.  Its
+// polynomial and table product, for a reduced argument below 1/8 in
+// magnitude, use the additions with the fast two-sum and the products
+// without overflow tests; here both forms run on the same arguments (every
+// table row, arguments from the subnormal range to just below 1/8, both
+// signs, with trailing parts) and must agree to the bit.  The library
+// calls it replaces: rounding to an integer and scaling by 2^m, against
+// the C library's round and ldexp over every scale the function meets.
+TEST(Exp, ShortStepsGiveTheGeneralBits)
+{
+    std::mt19937_64 rng(41);
+    const double edges[][2] = {{0.0, 0.0}, {-0.0, 0.0}, {0x1.fffffffffffffp-4, 0x1.fffffffffffffp-58},
+                               {-0x1.fffffffffffffp-4, -0x1.fffffffffffffp-58}, {0x1.62e42fefa39efp-6, 0.0},
+                               {0x1p-1074, 0.0}, {-0x1p-1022, 0.0}};
+    for (int n = 0; n < 20007; n++) {
+        tamvex r = n < 7 ? dd(edges[n][0], edges[n][1]) : oracle::random_tamvex(rng, n % 2 ? -1074 : -60, -4);
+        for (int i = 0; i < 16; i++) {
+            tamvex row = _tamvex_from_raw(_tamvex_exp_table[i]);
+            tamvex short_steps = _tamvex_exp_reduced(r, row, _tamvex_add_ordered, _tamvex_mul_in_range);
+            tamvex general = _tamvex_exp_reduced_wide(r, row);
+            ASSERT_EQ(bits(oracle::hi(short_steps)), bits(oracle::hi(general))) << hex(r) << " row " << i;
+            ASSERT_EQ(bits(oracle::lo(short_steps)), bits(oracle::lo(general))) << hex(r) << " row " << i;
+        }
+    }
+
+    std::vector<double> values = {0.5, -0.5, 1.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                                  0x1.0000000000001p-1, 17199.5, -17199.5, 0.0, -0.0, 0x1p-1074, 3.0};
+    for (int n = 0; n < 100000; n++)
+        values.push_back(std::ldexp(double(rng() >> 11), -52 + int(rng() % 67)) * ((rng() & 1) ? -1 : 1));
+    for (double v : values) {
+        if (std::fabs(v) >= 0x1p52)
+            continue;
+        ASSERT_EQ(bits(_tamvex_round_small(v)), bits(std::round(v))) << v;
+    }
+    for (int m = -1100; m <= 1100; m++)
+        for (double v : {1.0, -1.5, 0x1.fffffffffffffp+0, 0x1.0000000000001p-1, 0x1.8p-1074, 0x1.23456789abcdep-3}) {
+            double w = std::ldexp(v, int(rng() % 3) - 1);
+            ASSERT_EQ(bits(_tamvex_scale2(w, m)), bits(std::ldexp(w, m))) << w << " * 2^" << m;
+        }
+}
+
 TEST(Exp, AgreesWithMpfrAtStatedPoints)
 {
     // e^1 about 1e-32 relative; the error grows with |x| to about 1e-29 near
@@ -619,6 +660,62 @@ TEST(Fmod, AgreesWithMpfrForModerateQuotients)
         tamvex got = tamvex_fmod(a, b);
         EXPECT_LT(oracle::abs_err(got, exact), 0x1p-100 * std::fabs(oracle::hi(a)))
             << hex(a) << " fmod " << hex(b) << " -> " << hex(got);
+    }
+}
+
+// The exact remainder's 64 x 64 -> 128-bit product from 32-bit halves (for
+// compilers without 128-bit integers) against the compiler's own, on the
+// words where carries between the halves pile up and on random ones.
+TEST(Fmod, WideProductFromHalves)
+{
+    const uint64_t edges[] = {0, 1, 0xFFFFFFFFull, 0x100000000ull, 0xFFFFFFFFFFFFFFFFull,
+                              0xFFFFFFFF00000000ull, 0x80000000FFFFFFFFull, 0x1FFFFFFFFFFFFFull};
+    std::mt19937_64 rng(47);
+    for (int n = 0; n < 100064; n++) {
+        uint64_t a = n < 64 ? edges[n % 8] : rng(), b = n < 64 ? edges[n / 8] : rng() >> (rng() % 64);
+        __extension__ typedef unsigned __int128 u128;
+        u128 want = (u128)a * b;
+        uint64_t high, low = _tamvex_mul_wide_halves(a, b, &high);
+        ASSERT_EQ(low, (uint64_t)want) << a << " * " << b;
+        ASSERT_EQ(high, (uint64_t)(want >> 64)) << a << " * " << b;
+    }
+}
+
+// The short path of fmod (the leading quotient alone truncated, no check)
+// gives the bits of the written steps with their check and mend, which the
+// library keeps as _tamvex_fmod_written.  Dividends at chosen distances
+// from multiples of the divisor, from 2^-70 to 1/2 of it, around the
+// threshold of the short path (2^-46 of the quotient), quotients from 1 to
+// 2^60, both signs, unnormalised trailing parts, and operands scaled near
+// the subnormal range, near 2^-900 and towards the top, and quotients in
+// and near the subnormal range.
+TEST(Fmod, ShortPathGivesTheWrittenStepsBits)
+{
+    std::mt19937_64 rng(43);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 200000; n++) {
+        double bh = std::ldexp(1.0 + unit(rng), int(rng() % 200) - 100);
+        tamvex b = dd(bh, bh * (unit(rng) - 0.5) * 0x1p-53);
+        double t = std::floor(std::ldexp(1.0 + unit(rng), int(rng() % 60)));
+        double f = std::ldexp(unit(rng) - 0.5, -int(rng() % 70));
+        tamvex a = tamvex_add(tamvex_mul(tamvex_from_double(t), b), tamvex_mul(tamvex_from_double(f), b));
+        if (rng() & 1)
+            a = tamvex_neg(a);
+        if (rng() & 1)
+            b = tamvex_neg(b);
+        double scale = n % 7 == 1 ? 0x1p-1000 : n % 7 == 2 ? 0x1p-860 : n % 7 == 3 ? 0x1p+900 : 1.0;
+        a = _tamvex_vec_mul(a, _tamvex_vec_splat(scale));
+        if (n % 7 != 3)
+            b = _tamvex_vec_mul(b, _tamvex_vec_splat(scale));
+        if (n % 11 == 5)   // trailing part not below half an ulp
+            a = dd(oracle::hi(a), oracle::hi(a) * 0x1p-49);
+        if (n % 13 == 6) {   // a quotient in or near the subnormal range
+            b = dd(std::ldexp(1.0 + unit(rng), 140 + int(rng() % 40)), 0.0);
+            a = dd(std::ldexp((rng() & 1) ? -1.0 - unit(rng) : 1.0 + unit(rng), -900 + int(rng() % 4)), 0.0);
+        }
+        tamvex got = tamvex_fmod(a, b), want = _tamvex_fmod_written(a, b);
+        ASSERT_EQ(bits(oracle::hi(got)), bits(oracle::hi(want))) << hex(a) << " fmod " << hex(b);
+        ASSERT_EQ(bits(oracle::lo(got)), bits(oracle::lo(want))) << hex(a) << " fmod " << hex(b);
     }
 }
 

@@ -30,6 +30,8 @@ import sys
 import gmpy2
 from gmpy2 import mpfr
 
+import tablegen
+
 WORK_BITS = 400
 LOG_ROWS = 128
 ATAN_POINTS = 128      # c_i = i / ATAN_POINTS, i = 0 .. ATAN_POINTS
@@ -161,24 +163,5 @@ def main_text():
     return "\n".join(out) + "\n"
 
 
-def main(argv):
-    if len(argv) == 1:
-        sys.stdout.write(main_text())
-        return 0
-    if len(argv) == 3 and argv[1] in ("--write", "--check"):
-        text = main_text()
-        if argv[1] == "--write":
-            with open(argv[2], "w") as f:
-                f.write(text)
-            return 0
-        with open(argv[2]) as f:
-            if f.read() != text:
-                sys.stderr.write("%s: differs from the generated header\n" % argv[2])
-                return 1
-        return 0
-    sys.stderr.write(__doc__)
-    return 2
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(tablegen.run_header(sys.argv, __doc__, main_text()))
