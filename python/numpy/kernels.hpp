@@ -15,10 +15,18 @@
 #define TVXNP_KERNELS_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "tamvex.h"
 #include "tamvex_math.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TVXNP_KERNELS_HAVE_AVX2 1
+#include "kernels_avx2.hpp"
+#else
+#define TVXNP_KERNELS_HAVE_AVX2 0
+#endif
 
 namespace tvxnp {
 namespace kernels {
@@ -39,6 +47,110 @@ inline void store(char *p, tamvex x)
     std::memcpy(p, d, sizeof d);
 }
 
+/* ---- Which loops run ------------------------------------------------------
+ *
+ * plain: one element at a time with the flat functions (every machine);
+ * avx2: four elements per step (x86-64 with AVX2, found at run time).  Both
+ * give the same bits; the choice only changes the speed.  The best one the
+ * processor has is picked on first use; tests and benchmarks may pick one
+ * with use_path. */
+enum class path { plain, avx2 };
+
+/* Whether this build and this processor can run p. */
+inline bool path_supported(path p)
+{
+    if (p == path::plain)
+        return true;
+#if TVXNP_KERNELS_HAVE_AVX2
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+inline path &path_slot()
+{
+    static path chosen = path_supported(path::avx2) ? path::avx2 : path::plain;
+    return chosen;
+}
+
+/* The loops in use. */
+inline path active_path() { return path_slot(); }
+
+/* Run p from now on; false (and no change) when p is not supported. */
+inline bool use_path(path p)
+{
+    if (!path_supported(p))
+        return false;
+    path_slot() = p;
+    return true;
+}
+
+/* ---- Overlap -------------------------------------------------------------- */
+
+/* The bytes [first, end) that n >= 1 elements at p with stride s cover. */
+struct extent {
+    uintptr_t first, end;
+};
+
+inline extent extent_of(const char *p, ptrdiff_t s, ptrdiff_t n)
+{
+    uintptr_t a = (uintptr_t)p, b = (uintptr_t)(p + (n - 1) * s);
+    return a < b ? extent{a, b + 16} : extent{b, a + 16};
+}
+
+/* Whether the output o, so may be produced four elements at a time from the
+ * input in, sin: the output's elements do not overlap one another, and it
+ * either is the input exactly or does not overlap it at all.  Otherwise an
+ * element could be read after an earlier one was written over it, and only
+ * the plain loop in index order gives the defined result. */
+inline bool may_batch(const char *in, ptrdiff_t sin, const char *o, ptrdiff_t so, ptrdiff_t n)
+{
+    if (so < 16 && so > -16)
+        return false;
+    if (in == o && sin == so)
+        return true;
+    extent x = extent_of(in, sin, n), y = extent_of(o, so, n);
+    return x.end <= y.first || y.end <= x.first;
+}
+
+/* The bytes that the r x c elements at p with strides s1, s2 cover
+ * (r, c >= 1). */
+inline extent extent_of(const char *p, ptrdiff_t s1, ptrdiff_t r, ptrdiff_t s2, ptrdiff_t c)
+{
+    ptrdiff_t d1 = (r - 1) * s1, d2 = (c - 1) * s2;
+    ptrdiff_t low = (d1 < 0 ? d1 : 0) + (d2 < 0 ? d2 : 0), high = (d1 > 0 ? d1 : 0) + (d2 > 0 ? d2 : 0);
+    return extent{(uintptr_t)p + (uintptr_t)low, (uintptr_t)p + (uintptr_t)high + 16};
+}
+
+/* Whether the r x c elements at strides s1, s2 are disjoint: the smaller
+ * stride (of the dimensions longer than 1) steps over a whole element and
+ * the larger one over the whole run of the smaller.  Sufficient, not
+ * necessary (interleaved layouts are refused). */
+inline bool disjoint_elements(ptrdiff_t s1, ptrdiff_t r, ptrdiff_t s2, ptrdiff_t c)
+{
+    ptrdiff_t a1 = s1 < 0 ? -s1 : s1, a2 = s2 < 0 ? -s2 : s2;
+    if (r == 1)
+        return c == 1 || a2 >= 16;
+    if (c == 1)
+        return a1 >= 16;
+    if (a1 > a2)
+        return a2 >= 16 && a1 >= a2 * c;
+    return a1 >= 16 && a2 >= a1 * r;
+}
+
+/* Whether the matrix product may be computed in another order than the
+ * plain loop's: C's elements are disjoint and C meets neither A nor B. */
+inline bool matmul_may_batch(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk,
+                             ptrdiff_t sBj, const char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k,
+                             ptrdiff_t m)
+{
+    if (!disjoint_elements(sCi, n, sCj, m))
+        return false;
+    extent a = extent_of(A, sAi, n, sAk, k), b = extent_of(B, sBk, k, sBj, m), c = extent_of(C, sCi, n, sCj, m);
+    return (c.end <= a.first || a.end <= c.first) && (c.end <= b.first || b.end <= c.first);
+}
+
 /* o[i] = f(a[i], b[i]) for i in index order. */
 template <tamvex (*F)(tamvex, tamvex)>
 inline void binary_loop(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so,
@@ -56,50 +168,48 @@ inline void unary_loop(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdi
         store(o + i * so, F(load(a + i * sa)));
 }
 
-inline void add(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n)
-{
-    binary_loop<tamvex_add>(a, sa, b, sb, o, so, n);
-}
+/* The element-wise kernels: o[i] = f(a[i], b[i]) or f(a[i]), i = 0..n-1,
+ * with f the flat function named in the comment. */
+#if TVXNP_KERNELS_HAVE_AVX2
+#define TVXNP_BINARY(name, flat, op)                                                                          \
+    inline void name(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n) \
+    {                                                                                                         \
+        if (n >= 4 && active_path() == path::avx2 && may_batch(a, sa, o, so, n) && may_batch(b, sb, o, so, n)) \
+            return avx2::binary<avx2::op>(a, sa, b, sb, o, so, n);                                             \
+        binary_loop<flat>(a, sa, b, sb, o, so, n);                                                            \
+    }
+#define TVXNP_UNARY(name, flat, op)                                                             \
+    inline void name(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)           \
+    {                                                                                           \
+        if (n >= 4 && active_path() == path::avx2 && may_batch(a, sa, o, so, n))                \
+            return avx2::unary<avx2::op>(a, sa, o, so, n);                                       \
+        unary_loop<flat>(a, sa, o, so, n);                                                      \
+    }
+#else
+#define TVXNP_BINARY(name, flat, op)                                                                          \
+    inline void name(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n) \
+    {                                                                                                         \
+        binary_loop<flat>(a, sa, b, sb, o, so, n);                                                            \
+    }
+#define TVXNP_UNARY(name, flat, op)                                                   \
+    inline void name(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n) \
+    {                                                                                 \
+        unary_loop<flat>(a, sa, o, so, n);                                            \
+    }
+#endif
 
-inline void subtract(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n)
-{
-    binary_loop<tamvex_sub>(a, sa, b, sb, o, so, n);
-}
+TVXNP_BINARY(add, tamvex_add, op_add)           /* tamvex_add */
+TVXNP_BINARY(subtract, tamvex_sub, op_sub)      /* tamvex_sub */
+TVXNP_BINARY(multiply, tamvex_mul, op_mul)      /* tamvex_mul */
+TVXNP_BINARY(divide, tamvex_div, op_div)        /* tamvex_div */
+TVXNP_UNARY(sqrt, tamvex_sqrt, op_sqrt)         /* tamvex_sqrt */
+TVXNP_UNARY(exp, tamvex_exp, op_exp)            /* tamvex_exp */
+TVXNP_UNARY(log, tamvex_log, op_log)            /* tamvex_log */
+TVXNP_UNARY(sin, tamvex_sin, op_sin)            /* tamvex_sin */
+TVXNP_UNARY(cos, tamvex_cos, op_cos)            /* tamvex_cos */
 
-inline void multiply(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n)
-{
-    binary_loop<tamvex_mul>(a, sa, b, sb, o, so, n);
-}
-
-inline void divide(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n)
-{
-    binary_loop<tamvex_div>(a, sa, b, sb, o, so, n);
-}
-
-inline void sqrt(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)
-{
-    unary_loop<tamvex_sqrt>(a, sa, o, so, n);
-}
-
-inline void exp(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)
-{
-    unary_loop<tamvex_exp>(a, sa, o, so, n);
-}
-
-inline void log(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)
-{
-    unary_loop<tamvex_log>(a, sa, o, so, n);
-}
-
-inline void sin(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)
-{
-    unary_loop<tamvex_sin>(a, sa, o, so, n);
-}
-
-inline void cos(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)
-{
-    unary_loop<tamvex_cos>(a, sa, o, so, n);
-}
+#undef TVXNP_BINARY
+#undef TVXNP_UNARY
 
 /* *acc = (((*acc + a[0]) + a[1]) + ...) with tamvex_add, in index order. */
 inline void sum_into(char *acc, const char *a, ptrdiff_t sa, ptrdiff_t n)
@@ -122,11 +232,17 @@ inline void dot(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, ptrdif
 }
 
 /* C[i, j] = dot(row i of A, column j of B) for the n x k matrix A and the
- * k x m matrix B, each element summed in k order as in dot.  C must not
- * overlap A or B. */
+ * k x m matrix B, each element summed in k order as in dot; elements in
+ * row order.  Where C overlaps A or B, or itself, this plain order is kept
+ * on every path. */
 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk, ptrdiff_t sBj,
                    char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k, ptrdiff_t m)
 {
+#if TVXNP_KERNELS_HAVE_AVX2
+    if (active_path() == path::avx2 && n > 0 && m > 0 && k > 0 &&
+        matmul_may_batch(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m))
+        return avx2::matmul(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m);
+#endif
     for (ptrdiff_t i = 0; i < n; ++i)
         for (ptrdiff_t j = 0; j < m; ++j)
             dot(A + i * sAi, sAk, B + j * sBj, sBk, k, C + i * sCi + j * sCj);
