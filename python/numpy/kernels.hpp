@@ -211,7 +211,13 @@ TVXNP_UNARY(cos, tamvex_cos, op_cos)            /* tamvex_cos */
 #undef TVXNP_BINARY
 #undef TVXNP_UNARY
 
-/* *acc = (((*acc + a[0]) + a[1]) + ...) with tamvex_add, in index order. */
+/* *acc = (((*acc + a[0]) + a[1]) + ...) with tamvex_add, in index order.
+ * A chain: each sum needs the previous one, so an element costs at least
+ * the seven dependent binary64 additions on the way from one leading part
+ * to the next (s, the four of the two-sum's error, t, and the new leading
+ * part), on every path; the loads and the trailing parts overlap with it.
+ * (Working on separate binary64 values instead of the packed form measured
+ * no faster.) */
 inline void sum_into(char *acc, const char *a, ptrdiff_t sa, ptrdiff_t n)
 {
     tamvex s = load(acc);
@@ -222,7 +228,8 @@ inline void sum_into(char *acc, const char *a, ptrdiff_t sa, ptrdiff_t n)
 
 /* *out = sum of a[k] * b[k]: acc = {+0, +0}, then acc = tamvex_add(acc,
  * tamvex_mul(a[k], b[k])) for k in index order.  out is written last, so it
- * may be any of the inputs' elements. */
+ * may be any of the inputs' elements.  The same chain of sums as sum_into
+ * sets the pace; the products are independent and overlap with it. */
 inline void dot(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, ptrdiff_t n, char *out)
 {
     tamvex s = tamvex_from_hi_lo(0.0, 0.0);
