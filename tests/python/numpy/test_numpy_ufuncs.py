@@ -136,7 +136,7 @@ def flip(lane_bits):
 
 def test_complex_absolute_negative_conjugate():
     a = complex_operands(8)
-    assert np.absolute(a).dtype == tn.float128
+    assert isinstance(np.absolute(a).dtype, tn.float128)
     assert bits(np.absolute(a)) == [scalar_bits(tamvex.abs(z)) for z in a]
     # negative and conjugate flip sign bits only: every lane of the real
     # part (negative) and of the imaginary part (both).
