@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 
 #include "tamvex.h"
@@ -211,31 +212,71 @@ TVXNP_UNARY(cos, tamvex_cos, op_cos)            /* tamvex_cos */
 #undef TVXNP_BINARY
 #undef TVXNP_UNARY
 
-/* *acc = (((*acc + a[0]) + a[1]) + ...) with tamvex_add, in index order.
- * A chain: each sum needs the previous one, so an element costs at least
- * the seven dependent binary64 additions on the way from one leading part
- * to the next (s, the four of the two-sum's error, t, and the new leading
- * part), on every path; the loads and the trailing parts overlap with it.
- * (Working on separate binary64 values instead of the packed form measured
- * no faster.) */
+/* The main path of tamvex_add on separate parts: {hi, lo} += {xhi, xlo}
+ * with the same binary64 steps in the same order, without the test for
+ * the special path. */
+inline void add_main_path(double &hi, double &lo, double xhi, double xlo)
+{
+    double s = hi + xhi;
+    double e = _tamvex_two_sum_err(hi, xhi, s);
+    double t = e + (lo + xlo);
+    double h = s + t;
+    lo = _tamvex_fast_two_sum_err(s, t, h);
+    hi = h;
+}
+
+/*
+ * The running sums below are chains: each sum needs the one before, so an
+ * element costs at least the seven dependent binary64 additions from one
+ * leading part to the next (s, the four of the two-sum's error, t and the
+ * new leading part); loads, products and trailing parts overlap with them.
+ * A test per element for tamvex_add's special path measured about three
+ * additions' worth more per element, so the chain runs on the main path
+ * alone and is checked once at the end: tamvex_add leaves its main path
+ * only where the leading result is NaN, and a NaN leading part stays NaN
+ * through every later sum.  So a leading part that is not NaN at the end
+ * shows that every step took the main path, and the result is tamvex_add's;
+ * otherwise the whole sum is done again with tamvex_add.
+ */
+
+/* *acc = (((*acc + a[0]) + a[1]) + ...) with tamvex_add, in index order. */
 inline void sum_into(char *acc, const char *a, ptrdiff_t sa, ptrdiff_t n)
 {
-    tamvex s = load(acc);
-    for (ptrdiff_t i = 0; i < n; ++i)
-        s = tamvex_add(s, load(a + i * sa));
-    store(acc, s);
+    double start[2], x[2];
+    std::memcpy(start, acc, sizeof start);
+    double hi = start[0], lo = start[1];
+    for (ptrdiff_t i = 0; i < n; ++i) {
+        std::memcpy(x, a + i * sa, sizeof x);
+        add_main_path(hi, lo, x[0], x[1]);
+    }
+    if (TAMVEX_UNLIKELY(std::isnan(hi))) {
+        tamvex s = tamvex_from_hi_lo(start[0], start[1]);
+        for (ptrdiff_t i = 0; i < n; ++i)
+            s = tamvex_add(s, load(a + i * sa));
+        tamvex_extract(s, &hi, &lo);
+    }
+    double out[2] = {hi, lo};
+    std::memcpy(acc, out, sizeof out);
 }
 
 /* *out = sum of a[k] * b[k]: acc = {+0, +0}, then acc = tamvex_add(acc,
  * tamvex_mul(a[k], b[k])) for k in index order.  out is written last, so it
- * may be any of the inputs' elements.  The same chain of sums as sum_into
- * sets the pace; the products are independent and overlap with it. */
+ * may be any of the inputs' elements. */
 inline void dot(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, ptrdiff_t n, char *out)
 {
-    tamvex s = tamvex_from_hi_lo(0.0, 0.0);
-    for (ptrdiff_t k = 0; k < n; ++k)
-        s = tamvex_add(s, tamvex_mul(load(a + k * sa), load(b + k * sb)));
-    store(out, s);
+    double hi = 0.0, lo = 0.0;
+    for (ptrdiff_t k = 0; k < n; ++k) {
+        tamvex p = tamvex_mul(load(a + k * sa), load(b + k * sb));
+        add_main_path(hi, lo, _tamvex_hi(p), _tamvex_lo(p));
+    }
+    if (TAMVEX_UNLIKELY(std::isnan(hi))) {
+        tamvex s = tamvex_from_hi_lo(0.0, 0.0);
+        for (ptrdiff_t k = 0; k < n; ++k)
+            s = tamvex_add(s, tamvex_mul(load(a + k * sa), load(b + k * sb)));
+        tamvex_extract(s, &hi, &lo);
+    }
+    double result[2] = {hi, lo};
+    std::memcpy(out, result, sizeof result);
 }
 
 /* C[i, j] = dot(row i of A, column j of B) for the n x k matrix A and the

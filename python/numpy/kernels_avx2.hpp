@@ -413,7 +413,7 @@ TVXNP_AVX2 void unary(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdif
  * removes); otherwise the row's panel is recomputed with the scalar
  * functions.  C must not overlap A or B.
  */
-TVXNP_AVX2 void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk, ptrdiff_t sBj,
+TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk, ptrdiff_t sBj,
                        char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k, ptrdiff_t m)
 {
     constexpr int W = 16, V = W / 4;

@@ -26,6 +26,9 @@
 #include "kernels.hpp"
 #include "oracle.h"
 
+tvxnp::kernels::path path_seen_by_second_unit();
+void add_in_second_unit(const char *a, const char *b, char *o, ptrdiff_t n);
+
 namespace {
 
 namespace k = tvxnp::kernels;
@@ -229,6 +232,20 @@ TEST(Kernels, UnaryMatchFlatFunctionsOnEveryLayout)
     });
 }
 
+// The path chosen here is the one in use in another unit, whose kernels
+// give the same bits.
+TEST(Kernels, OnePathChoiceAcrossUnits)
+{
+    on_every_path([](k::path p) {
+        EXPECT_EQ(path_seen_by_second_unit(), p);
+        std::mt19937_64 rng(8);
+        std::vector<cell> x = values(rng, 37, -30, 30), y = values(rng, 37, -30, 30), out(37);
+        add_in_second_unit((const char *)x.data(), (const char *)y.data(), (char *)out.data(), 37);
+        for (size_t i = 0; i < x.size(); i++)
+            expect_same(val(out[i]), tamvex_add(val(x[i]), val(y[i])), "add in the second unit", i);
+    });
+}
+
 // Many moderate arguments, mostly on the packed paths, a few edges among
 // them: every group of four lanes, every quadrant of the sine and every row
 // of the exponential's table comes up.
@@ -327,6 +344,39 @@ TEST(Kernels, SumAndDotAreTheChainsInIndexOrder)
                     expect_same(k::load(acc + 1), dot, "dot n=" + std::to_string(n), 0);
                 }
             }
+    });
+}
+
+// Sums through tamvex_add's special path: a leading sum that overflows
+// while the whole sum does not (the chain goes on from a finite value after
+// it), one that overflows for good, infinities of both signs, and a NaN in
+// a trailing part.  Each row is a start value and the elements, as
+// hi, lo pairs.
+TEST(Kernels, SumAndDotThroughSpecialPaths)
+{
+    const double big = DBL_MAX;
+    const std::vector<std::vector<cell>> rows = {
+        {c(big, -0x1p970), c(0x1p970), c(-big), c(1.0)},
+        {c(0.0), c(big), c(big), c(-big), c(-big)},
+        {c(1.0), c(INFINITY), c(2.0), c(-INFINITY), c(3.0)},
+        {c(1.0), c(2.0, NAN), c(3.0)},
+        {c(-big, 0x1p970), c(-0x1p970), c(big, 1.0), c(0.5)},
+    };
+    on_every_path([&](k::path) {
+        for (const std::vector<cell> &row : rows) {
+            std::vector<cell> elems(row.begin() + 1, row.end()), ones(elems.size(), c(1.0));
+            tamvex sum = val(row[0]), dot = v(0.0);
+            for (const cell &e : elems) {
+                sum = tamvex_add(sum, val(e));
+                dot = tamvex_add(dot, tamvex_mul(val(e), v(1.0)));
+            }
+            char acc[16];
+            k::store(acc, val(row[0]));
+            k::sum_into(acc, (const char *)elems.data(), 16, (ptrdiff_t)elems.size());
+            expect_same(k::load(acc), sum, "sum_into from " + hex(val(row[0])), 0);
+            k::dot((const char *)elems.data(), 16, (const char *)ones.data(), 16, (ptrdiff_t)elems.size(), acc);
+            expect_same(k::load(acc), dot, "dot from " + hex(val(row[0])), 0);
+        }
     });
 }
 
