@@ -22,7 +22,9 @@
 #include "tamvex.h"
 #include "tamvex_math.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+/* The AVX2 loops exist on x86-64 with GCC or clang; defining
+ * TVXNP_KERNELS_NO_AVX2 leaves them out (a build as on other processors). */
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(TVXNP_KERNELS_NO_AVX2)
 #define TVXNP_KERNELS_HAVE_AVX2 1
 #include "kernels_avx2.hpp"
 #else
@@ -282,12 +284,13 @@ inline void dot(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, ptrdif
 /* C[i, j] = dot(row i of A, column j of B) for the n x k matrix A and the
  * k x m matrix B, each element summed in k order as in dot; elements in
  * row order.  Where C overlaps A or B, or itself, this plain order is kept
- * on every path. */
+ * on every path.  Below four columns the AVX2 panels of sixteen would be
+ * mostly empty lanes, and the plain loop's dots are faster. */
 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk, ptrdiff_t sBj,
                    char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k, ptrdiff_t m)
 {
 #if TVXNP_KERNELS_HAVE_AVX2
-    if (active_path() == path::avx2 && n > 0 && m > 0 && k > 0 &&
+    if (active_path() == path::avx2 && n > 0 && m >= 4 && k > 0 &&
         matmul_may_batch(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m))
         return avx2::matmul(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m);
 #endif

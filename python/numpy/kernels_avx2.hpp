@@ -27,6 +27,7 @@
 #define TVXNP_KERNELS_AVX2_HPP
 
 #include <cfloat>
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -402,88 +403,111 @@ TVXNP_AVX2 void unary(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdif
 /*
  * C = A B, C[i, j] = the sum over kk in index order of
  * tamvex_mul(A[i, kk], B[kk, j]) added with tamvex_add to an accumulator
- * starting at {+0, +0}.  Columns go in panels of 16, four vectors of four:
- * the panel of B is first copied transposed, with the Veltkamp halves of
- * its leading parts (the split that Dekker's product error takes of its
- * second factor, computed once instead of once per row), and then each row
- * of A runs sixteen independent chains, each lane the scalar's steps in kk
- * order.  A finite leading part at the end of a chain shows that every
- * product and sum in it took the scalar's main path (each special path
- * leaves an infinity or NaN in the leading part, which no later step
- * removes); otherwise the row's panel is recomputed with the scalar
- * functions.  C must not overlap A or B.
+ * starting at {+0, +0}.
+ *
+ * Columns go in panels of 16, four vectors of four lanes, and each row of
+ * A runs sixteen independent chains, each lane the scalar's steps in kk
+ * order.  The panel of B is copied transposed, in blocks of 256 values of
+ * kk (128 KiB, in cache), with the Veltkamp halves of its leading parts:
+ * the split that Dekker's product error takes of its second factor,
+ * computed once per block instead of once per row.  Rows go in blocks of
+ * 64, whose accumulators stay in memory from one block of kk to the next,
+ * so the copy is made once per 64 rows and the memory used is bounded
+ * whatever the sizes.
+ *
+ * A finite leading part at the end of a chain shows that every product and
+ * sum in it took the scalar's main path: each special path of tamvex_mul or
+ * tamvex_add starts from an infinite or NaN leading part, which the main
+ * path would carry on as NaN to the end.  A row whose panel has any other
+ * leading part is recomputed with the scalar functions.  C must not
+ * overlap A, B or itself; the caller sees to it.
  */
-TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk, ptrdiff_t sBj,
-                       char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k, ptrdiff_t m)
+TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk,
+                              ptrdiff_t sBj, char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k,
+                              ptrdiff_t m)
 {
     constexpr int W = 16, V = W / 4;
-    /* Per kk and vector: leading parts, trailing parts, and the two halves
-     * of the leading parts, four lanes each. */
-    std::vector<double> panel((size_t)k * V * 16);
+    constexpr ptrdiff_t KB = 256, R = 64;
+    /* Per kk and vector: 4 leading parts, 4 trailing parts, and the two
+     * halves of the leading parts. */
+    std::vector<double> panel(KB * V * 16);
+    std::vector<double> acc(R * V * 8);   /* per row and vector: 4 leading, 4 trailing parts */
     __m256d split = splat(134217729.0);
     for (ptrdiff_t j0 = 0; j0 < m; j0 += W) {
         int w = m - j0 < W ? (int)(m - j0) : W;
-        for (ptrdiff_t kk = 0; kk < k; kk++) {
-            double *row = &panel[(size_t)kk * V * 16];
-            for (int c = 0; c < W; c++) {
-                tamvex b = c < w ? load1(B + kk * sBk + (j0 + c) * sBj) : tamvex_from_hi_lo(0.0, 0.0);
-                row[c / 4 * 16 + c % 4] = _tamvex_hi(b);
-                row[c / 4 * 16 + 4 + c % 4] = _tamvex_lo(b);
-            }
-            for (int v = 0; v < V; v++) {
-                __m256d bh = _mm256_loadu_pd(row + v * 16);
-                __m256d t = _mm256_mul_pd(split, bh);
-                __m256d big = _mm256_sub_pd(t, _mm256_sub_pd(t, bh));
-                _mm256_storeu_pd(row + v * 16 + 8, big);
-                _mm256_storeu_pd(row + v * 16 + 12, _mm256_sub_pd(bh, big));
-            }
-        }
-        for (ptrdiff_t i = 0; i < n; i++) {
-            v4 acc[V];
-            for (int v = 0; v < V; v++)
-                acc[v] = from_double(_mm256_setzero_pd());
-            const char *a_row = A + i * sAi;
-            for (ptrdiff_t kk = 0; kk < k; kk++) {
-                tamvex a = load1(a_row + kk * sAk);
-                __m256d ahi = splat(_tamvex_hi(a)), alo = splat(_tamvex_lo(a));
-                __m256d t = _mm256_mul_pd(split, ahi);
-                __m256d a_big = _mm256_sub_pd(t, _mm256_sub_pd(t, ahi));
-                __m256d a_small = _mm256_sub_pd(ahi, a_big);
-                const double *row = &panel[(size_t)kk * V * 16];
-                for (int v = 0; v < V; v++) {
-                    __m256d bhi = _mm256_loadu_pd(row + v * 16), blo = _mm256_loadu_pd(row + v * 16 + 4);
-                    __m256d b_big = _mm256_loadu_pd(row + v * 16 + 8), b_small = _mm256_loadu_pd(row + v * 16 + 12);
-                    /* tamvex_mul(a, b), its Dekker error from the halves. */
-                    __m256d p = _mm256_mul_pd(ahi, bhi);
-                    __m256d e = _mm256_sub_pd(_mm256_mul_pd(a_big, b_big), p);
-                    e = _mm256_add_pd(e, _mm256_mul_pd(a_big, b_small));
-                    e = _mm256_add_pd(e, _mm256_mul_pd(a_small, b_big));
-                    e = _mm256_add_pd(e, _mm256_mul_pd(a_small, b_small));
-                    e = _mm256_add_pd(e, _mm256_add_pd(_mm256_mul_pd(ahi, blo), _mm256_mul_pd(alo, bhi)));
-                    __m256d ph = _mm256_add_pd(p, e);
-                    v4 prod = {ph, _mm256_sub_pd(e, _mm256_sub_pd(ph, p))};
-                    __m256d unused = _mm256_setzero_pd();
-                    acc[v] = add(acc[v], prod, unused);
+        for (ptrdiff_t i0 = 0; i0 < n; i0 += R) {
+            ptrdiff_t rows = n - i0 < R ? n - i0 : R;
+            std::fill(acc.begin(), acc.end(), 0.0);
+            for (ptrdiff_t k0 = 0; k0 < k; k0 += KB) {
+                ptrdiff_t kn = k - k0 < KB ? k - k0 : KB;
+                for (ptrdiff_t kk = 0; kk < kn; kk++) {
+                    double *row = &panel[kk * V * 16];
+                    for (int c = 0; c < W; c++) {
+                        tamvex b = c < w ? load1(B + (k0 + kk) * sBk + (j0 + c) * sBj) : tamvex_from_hi_lo(0.0, 0.0);
+                        row[c / 4 * 16 + c % 4] = _tamvex_hi(b);
+                        row[c / 4 * 16 + 4 + c % 4] = _tamvex_lo(b);
+                    }
+                    for (int v = 0; v < V; v++) {
+                        __m256d bh = _mm256_loadu_pd(row + v * 16);
+                        __m256d t = _mm256_mul_pd(split, bh);
+                        __m256d big = _mm256_sub_pd(t, _mm256_sub_pd(t, bh));
+                        _mm256_storeu_pd(row + v * 16 + 8, big);
+                        _mm256_storeu_pd(row + v * 16 + 12, _mm256_sub_pd(bh, big));
+                    }
+                }
+                for (ptrdiff_t r = 0; r < rows; r++) {
+                    v4 chains[V];
+                    for (int v = 0; v < V; v++)
+                        chains[v] = {_mm256_loadu_pd(&acc[(r * V + v) * 8]), _mm256_loadu_pd(&acc[(r * V + v) * 8 + 4])};
+                    const char *a_row = A + (i0 + r) * sAi + k0 * sAk;
+                    for (ptrdiff_t kk = 0; kk < kn; kk++) {
+                        tamvex a = load1(a_row + kk * sAk);
+                        __m256d ahi = splat(_tamvex_hi(a)), alo = splat(_tamvex_lo(a));
+                        __m256d t = _mm256_mul_pd(split, ahi);
+                        __m256d a_big = _mm256_sub_pd(t, _mm256_sub_pd(t, ahi));
+                        __m256d a_small = _mm256_sub_pd(ahi, a_big);
+                        const double *row = &panel[kk * V * 16];
+                        for (int v = 0; v < V; v++) {
+                            __m256d bhi = _mm256_loadu_pd(row + v * 16), blo = _mm256_loadu_pd(row + v * 16 + 4);
+                            __m256d b_big = _mm256_loadu_pd(row + v * 16 + 8);
+                            __m256d b_small = _mm256_loadu_pd(row + v * 16 + 12);
+                            /* tamvex_mul(a, b), its Dekker error from the halves. */
+                            __m256d p = _mm256_mul_pd(ahi, bhi);
+                            __m256d e = _mm256_sub_pd(_mm256_mul_pd(a_big, b_big), p);
+                            e = _mm256_add_pd(e, _mm256_mul_pd(a_big, b_small));
+                            e = _mm256_add_pd(e, _mm256_mul_pd(a_small, b_big));
+                            e = _mm256_add_pd(e, _mm256_mul_pd(a_small, b_small));
+                            e = _mm256_add_pd(e, _mm256_add_pd(_mm256_mul_pd(ahi, blo), _mm256_mul_pd(alo, bhi)));
+                            __m256d ph = _mm256_add_pd(p, e);
+                            v4 prod = {ph, _mm256_sub_pd(e, _mm256_sub_pd(ph, p))};
+                            __m256d unchecked = _mm256_setzero_pd();   /* checked once at the end */
+                            chains[v] = add(chains[v], prod, unchecked);
+                        }
+                    }
+                    for (int v = 0; v < V; v++) {
+                        _mm256_storeu_pd(&acc[(r * V + v) * 8], chains[v].hi);
+                        _mm256_storeu_pd(&acc[(r * V + v) * 8 + 4], chains[v].lo);
+                    }
                 }
             }
-            __m256d bad = _mm256_setzero_pd();
-            alignas(32) double out[V][2][4];
-            for (int v = 0; v < V; v++) {
-                bad = _mm256_or_pd(bad, not_finite(acc[v].hi));
-                _mm256_store_pd(out[v][0], acc[v].hi);
-                _mm256_store_pd(out[v][1], acc[v].lo);
-            }
-            char *c_row = C + i * sCi + j0 * sCj;
-            if (TAMVEX_UNLIKELY(_mm256_movemask_pd(bad) != 0)) {
-                for (int c = 0; c < w; c++) {
-                    tamvex s = tamvex_from_hi_lo(0.0, 0.0);
-                    for (ptrdiff_t kk = 0; kk < k; kk++)
-                        s = tamvex_add(s, tamvex_mul(load1(a_row + kk * sAk), load1(B + kk * sBk + (j0 + c) * sBj)));
-                    store1(c_row + c * sCj, s);
+            for (ptrdiff_t r = 0; r < rows; r++) {
+                const double *out = &acc[r * V * 8];   /* vector v: leading parts at 8v, trailing at 8v + 4 */
+                const char *a_row = A + (i0 + r) * sAi;
+                char *c_row = C + (i0 + r) * sCi + j0 * sCj;
+                __m256d bad = _mm256_setzero_pd();
+                for (int v = 0; v < V; v++)
+                    bad = _mm256_or_pd(bad, not_finite(_mm256_loadu_pd(out + 8 * v)));
+                if (TAMVEX_UNLIKELY(_mm256_movemask_pd(bad) != 0)) {
+                    for (int c = 0; c < w; c++) {
+                        tamvex s = tamvex_from_hi_lo(0.0, 0.0);
+                        for (ptrdiff_t kk = 0; kk < k; kk++)
+                            s = tamvex_add(s, tamvex_mul(load1(a_row + kk * sAk), load1(B + kk * sBk + (j0 + c) * sBj)));
+                        store1(c_row + c * sCj, s);
+                    }
+                } else {
+                    for (int c = 0; c < w; c++)
+                        store1(c_row + c * sCj, tamvex_from_hi_lo(out[c / 4 * 8 + c % 4], out[c / 4 * 8 + 4 + c % 4]));
                 }
-            } else {
-                for (int c = 0; c < w; c++)
-                    store1(c_row + c * sCj, tamvex_from_hi_lo(out[c / 4][0][c % 4], out[c / 4][1][c % 4]));
             }
         }
     }
