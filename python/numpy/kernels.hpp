@@ -1,11 +1,13 @@
 /*
  * kernels.hpp - the array loops behind the numpy dtypes: element-wise
  * arithmetic and functions, running sums, dot products and matrix products
- * of float128 elements (16 bytes, {hi, lo}, lane 0 at the lower address).
+ * of float128 elements (16 bytes, {hi, lo}, lane 0 at the lower address),
+ * and complex sums, differences and products of complex128 elements (32
+ * bytes: the real part, then the imaginary part).
  *
  * Every pointer is a byte pointer with any alignment, every stride is in
  * bytes and may be negative or zero.  Each output element is exactly the
- * result of the flat scalar function (tamvex_add, tamvex_mul, ...) on the
+ * result of the flat scalar function (tamvex_add, tamvex_complex_mul, ...) on the
  * corresponding inputs, bit for bit.  An output may be an input exactly
  * (o == a, so == sa) or overlap it in any other way (numpy's accumulate
  * passes o = a + sa): elements are then produced in index order, each
@@ -20,6 +22,7 @@
 #include <cstring>
 
 #include "tamvex.h"
+#include "tamvex_complex.h"
 #include "tamvex_math.h"
 
 /* The AVX2 loops exist on x86-64 with GCC or clang; defining
@@ -91,29 +94,31 @@ inline bool use_path(path p)
 
 /* ---- Overlap -------------------------------------------------------------- */
 
-/* The bytes [first, end) that n >= 1 elements at p with stride s cover. */
+/* The bytes [first, end) that n >= 1 elements of `size` bytes at p with
+ * stride s cover. */
 struct extent {
     uintptr_t first, end;
 };
 
-inline extent extent_of(const char *p, ptrdiff_t s, ptrdiff_t n)
+inline extent extent_of(const char *p, ptrdiff_t s, ptrdiff_t n, ptrdiff_t size = 16)
 {
     uintptr_t a = (uintptr_t)p, b = (uintptr_t)(p + (n - 1) * s);
-    return a < b ? extent{a, b + 16} : extent{b, a + 16};
+    return a < b ? extent{a, b + size} : extent{b, a + size};
 }
 
 /* Whether the output o, so may be produced four elements at a time from the
- * input in, sin: the output's elements do not overlap one another, and it
- * either is the input exactly or does not overlap it at all.  Otherwise an
- * element could be read after an earlier one was written over it, and only
- * the plain loop in index order gives the defined result. */
-inline bool may_batch(const char *in, ptrdiff_t sin, const char *o, ptrdiff_t so, ptrdiff_t n)
+ * input in, sin (elements of `size` bytes): the output's elements do not
+ * overlap one another, and it either is the input exactly or does not
+ * overlap it at all.  Otherwise an element could be read after an earlier
+ * one was written over it, and only the plain loop in index order gives the
+ * defined result. */
+inline bool may_batch(const char *in, ptrdiff_t sin, const char *o, ptrdiff_t so, ptrdiff_t n, ptrdiff_t size = 16)
 {
-    if (so < 16 && so > -16)
+    if (so < size && so > -size)
         return false;
     if (in == o && sin == so)
         return true;
-    extent x = extent_of(in, sin, n), y = extent_of(o, so, n);
+    extent x = extent_of(in, sin, n, size), y = extent_of(o, so, n, size);
     return x.end <= y.first || y.end <= x.first;
 }
 
@@ -171,45 +176,68 @@ inline void unary_loop(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdi
         store(o + i * so, F(load(a + i * sa)));
 }
 
+/* Complex element (32 bytes: real part, then imaginary part) at p, and its
+ * store. */
+inline tamvex_complex load_complex(const char *p) { return {load(p), load(p + 16)}; }
+inline void store_complex(char *p, tamvex_complex z)
+{
+    store(p, z.real);
+    store(p + 16, z.imag);
+}
+
+/* o[i] = f(a[i], b[i]) for complex elements, in index order. */
+template <tamvex_complex (*F)(tamvex_complex, tamvex_complex)>
+inline void complex_binary_loop(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so,
+                                ptrdiff_t n)
+{
+    for (ptrdiff_t i = 0; i < n; ++i)
+        store_complex(o + i * so, F(load_complex(a + i * sa), load_complex(b + i * sb)));
+}
+
 /* The element-wise kernels: o[i] = f(a[i], b[i]) or f(a[i]), i = 0..n-1,
- * with f the flat function named in the comment. */
+ * elements of `size` bytes, f the flat function in the plain loop. */
 #if TVXNP_KERNELS_HAVE_AVX2
-#define TVXNP_BINARY(name, flat, op)                                                                          \
+#define TVXNP_BINARY(name, plain_loop, op, size)                                                              \
     inline void name(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n) \
     {                                                                                                         \
-        if (n >= 4 && active_path() == path::avx2 && may_batch(a, sa, o, so, n) && may_batch(b, sb, o, so, n)) \
+        if (n >= 4 && active_path() == path::avx2 && may_batch(a, sa, o, so, n, size) &&                      \
+            may_batch(b, sb, o, so, n, size))                                                                 \
             return avx2::binary<avx2::op>(a, sa, b, sb, o, so, n);                                             \
-        binary_loop<flat>(a, sa, b, sb, o, so, n);                                                            \
+        plain_loop(a, sa, b, sb, o, so, n);                                                                   \
     }
-#define TVXNP_UNARY(name, flat, op)                                                             \
+#define TVXNP_UNARY(name, plain_loop, op)                                                       \
     inline void name(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)           \
     {                                                                                           \
         if (n >= 4 && active_path() == path::avx2 && may_batch(a, sa, o, so, n))                \
             return avx2::unary<avx2::op>(a, sa, o, so, n);                                       \
-        unary_loop<flat>(a, sa, o, so, n);                                                      \
+        plain_loop(a, sa, o, so, n);                                                            \
     }
 #else
-#define TVXNP_BINARY(name, flat, op)                                                                          \
+#define TVXNP_BINARY(name, plain_loop, op, size)                                                              \
     inline void name(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n) \
     {                                                                                                         \
-        binary_loop<flat>(a, sa, b, sb, o, so, n);                                                            \
+        plain_loop(a, sa, b, sb, o, so, n);                                                                   \
     }
-#define TVXNP_UNARY(name, flat, op)                                                   \
+#define TVXNP_UNARY(name, plain_loop, op)                                             \
     inline void name(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n) \
     {                                                                                 \
-        unary_loop<flat>(a, sa, o, so, n);                                            \
+        plain_loop(a, sa, o, so, n);                                                  \
     }
 #endif
 
-TVXNP_BINARY(add, tamvex_add, op_add)           /* tamvex_add */
-TVXNP_BINARY(subtract, tamvex_sub, op_sub)      /* tamvex_sub */
-TVXNP_BINARY(multiply, tamvex_mul, op_mul)      /* tamvex_mul */
-TVXNP_BINARY(divide, tamvex_div, op_div)        /* tamvex_div */
-TVXNP_UNARY(sqrt, tamvex_sqrt, op_sqrt)         /* tamvex_sqrt */
-TVXNP_UNARY(exp, tamvex_exp, op_exp)            /* tamvex_exp */
-TVXNP_UNARY(log, tamvex_log, op_log)            /* tamvex_log */
-TVXNP_UNARY(sin, tamvex_sin, op_sin)            /* tamvex_sin */
-TVXNP_UNARY(cos, tamvex_cos, op_cos)            /* tamvex_cos */
+TVXNP_BINARY(add, binary_loop<tamvex_add>, op_add, 16)
+TVXNP_BINARY(subtract, binary_loop<tamvex_sub>, op_sub, 16)
+TVXNP_BINARY(multiply, binary_loop<tamvex_mul>, op_mul, 16)
+TVXNP_BINARY(divide, binary_loop<tamvex_div>, op_div, 16)
+TVXNP_UNARY(sqrt, unary_loop<tamvex_sqrt>, op_sqrt)
+TVXNP_UNARY(exp, unary_loop<tamvex_exp>, op_exp)
+TVXNP_UNARY(log, unary_loop<tamvex_log>, op_log)
+TVXNP_UNARY(sin, unary_loop<tamvex_sin>, op_sin)
+TVXNP_UNARY(cos, unary_loop<tamvex_cos>, op_cos)
+/* complex128 elements: tamvex_complex_add, _sub, _mul. */
+TVXNP_BINARY(complex_add, complex_binary_loop<tamvex_complex_add>, op_complex_add, 32)
+TVXNP_BINARY(complex_subtract, complex_binary_loop<tamvex_complex_sub>, op_complex_sub, 32)
+TVXNP_BINARY(complex_multiply, complex_binary_loop<tamvex_complex_mul>, op_complex_mul, 32)
 
 #undef TVXNP_BINARY
 #undef TVXNP_UNARY

@@ -34,6 +34,7 @@
 #include <immintrin.h>
 
 #include "tamvex.h"
+#include "tamvex_complex.h"
 #include "tamvex_math.h"
 
 namespace tvxnp {
@@ -307,44 +308,6 @@ TVXNP_AVX2_INLINE v4 sin_or_cos(v4 x, __m256d &bad)
             _mm256_xor_pd(_mm256_blendv_pd(sin_r.lo, acc.lo, use_cos), flip)};
 }
 
-/* The operations above as the element loops take them. */
-struct op_add {
-    static tamvex scalar(tamvex a, tamvex b) { return tamvex_add(a, b); }
-    TVXNP_AVX2_INLINE static v4 vec(v4 a, v4 b, __m256d &bad) { return add(a, b, bad); }
-};
-struct op_sub {
-    static tamvex scalar(tamvex a, tamvex b) { return tamvex_sub(a, b); }
-    TVXNP_AVX2_INLINE static v4 vec(v4 a, v4 b, __m256d &bad) { return sub(a, b, bad); }
-};
-struct op_mul {
-    static tamvex scalar(tamvex a, tamvex b) { return tamvex_mul(a, b); }
-    TVXNP_AVX2_INLINE static v4 vec(v4 a, v4 b, __m256d &bad) { return mul(a, b, bad); }
-};
-struct op_div {
-    static tamvex scalar(tamvex a, tamvex b) { return tamvex_div(a, b); }
-    TVXNP_AVX2_INLINE static v4 vec(v4 a, v4 b, __m256d &bad) { return div(a, b, bad); }
-};
-struct op_sqrt {
-    static tamvex scalar(tamvex x) { return tamvex_sqrt(x); }
-    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return sqrt(x, bad); }
-};
-struct op_exp {
-    static tamvex scalar(tamvex x) { return tamvex_exp(x); }
-    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return exp(x, bad); }
-};
-struct op_log {
-    static tamvex scalar(tamvex x) { return tamvex_log(x); }
-    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return log(x, bad); }
-};
-struct op_sin {
-    static tamvex scalar(tamvex x) { return tamvex_sin(x); }
-    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return sin_or_cos<true>(x, bad); }
-};
-struct op_cos {
-    static tamvex scalar(tamvex x) { return tamvex_cos(x); }
-    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return sin_or_cos<false>(x, bad); }
-};
-
 /* Element at p and its store, for the scalar steps. */
 inline tamvex load1(const char *p)
 {
@@ -359,6 +322,116 @@ inline void store1(char *p, tamvex x)
     __builtin_memcpy(p, d, sizeof d);
 }
 
+/* Four complex numbers: real parts and imaginary parts, four lanes each. */
+struct c4 {
+    v4 re, im;
+};
+
+/* A complex element is its real part followed by its imaginary part. */
+inline tamvex_complex load_complex1(const char *p) { return {load1(p), load1(p + 16)}; }
+inline void store_complex1(char *p, tamvex_complex z)
+{
+    store1(p, z.real);
+    store1(p + 16, z.imag);
+}
+
+/* The element types as the loops take them: four elements in lanes, and
+ * one element through the scalar function F. */
+struct real_elements {
+    using lanes = v4;
+    TVXNP_AVX2_INLINE static v4 load(const char *p, ptrdiff_t s) { return load4(p, s); }
+    TVXNP_AVX2_INLINE static void store(char *p, ptrdiff_t s, v4 x) { store4(p, s, x); }
+    template <tamvex (*F)(tamvex, tamvex)>
+    static void scalar(const char *a, const char *b, char *o) { store1(o, F(load1(a), load1(b))); }
+    template <tamvex (*F)(tamvex)>
+    static void scalar(const char *a, char *o) { store1(o, F(load1(a))); }
+};
+struct complex_elements {
+    using lanes = c4;
+    TVXNP_AVX2_INLINE static c4 load(const char *p, ptrdiff_t s) { return {load4(p, s), load4(p + 16, s)}; }
+    TVXNP_AVX2_INLINE static void store(char *p, ptrdiff_t s, c4 z)
+    {
+        store4(p, s, z.re);
+        store4(p + 16, s, z.im);
+    }
+    template <tamvex_complex (*F)(tamvex_complex, tamvex_complex)>
+    static void scalar(const char *a, const char *b, char *o)
+    {
+        store_complex1(o, F(load_complex1(a), load_complex1(b)));
+    }
+};
+
+/* tamvex_complex_add and _sub per lane: part by part. */
+TVXNP_AVX2_INLINE c4 complex_add(c4 a, c4 b, __m256d &bad) { return {add(a.re, b.re, bad), add(a.im, b.im, bad)}; }
+TVXNP_AVX2_INLINE c4 complex_sub(c4 a, c4 b, __m256d &bad) { return {sub(a.re, b.re, bad), sub(a.im, b.im, bad)}; }
+
+/* tamvex_complex_mul per lane: the textbook product; its rescaling path
+ * needs |hi of the real part| + |hi of the imaginary part| above DBL_MAX
+ * (or NaN). */
+TVXNP_AVX2_INLINE c4 complex_mul(c4 a, c4 b, __m256d &bad)
+{
+    v4 r1r2 = mul(a.re, b.re, bad);
+    v4 i1i2 = mul(a.im, b.im, bad);
+    v4 r1i2 = mul(a.re, b.im, bad);
+    v4 r2i1 = mul(a.im, b.re, bad);
+    c4 res = {sub(r1r2, i1i2, bad), add(r1i2, r2i1, bad)};
+    __m256d sign = splat(-0.0);
+    __m256d size = _mm256_add_pd(_mm256_andnot_pd(sign, res.re.hi), _mm256_andnot_pd(sign, res.im.hi));
+    bad = _mm256_or_pd(bad, _mm256_cmp_pd(size, splat(DBL_MAX), _CMP_NLE_UQ));
+    return res;
+}
+
+/* The operations above as the element loops take them: the lanes' steps
+ * and the scalar function for one element. */
+struct op_add : real_elements {
+    TVXNP_AVX2_INLINE static v4 vec(v4 a, v4 b, __m256d &bad) { return add(a, b, bad); }
+    static void scalar(const char *a, const char *b, char *o) { real_elements::scalar<tamvex_add>(a, b, o); }
+};
+struct op_sub : real_elements {
+    TVXNP_AVX2_INLINE static v4 vec(v4 a, v4 b, __m256d &bad) { return sub(a, b, bad); }
+    static void scalar(const char *a, const char *b, char *o) { real_elements::scalar<tamvex_sub>(a, b, o); }
+};
+struct op_mul : real_elements {
+    TVXNP_AVX2_INLINE static v4 vec(v4 a, v4 b, __m256d &bad) { return mul(a, b, bad); }
+    static void scalar(const char *a, const char *b, char *o) { real_elements::scalar<tamvex_mul>(a, b, o); }
+};
+struct op_div : real_elements {
+    TVXNP_AVX2_INLINE static v4 vec(v4 a, v4 b, __m256d &bad) { return div(a, b, bad); }
+    static void scalar(const char *a, const char *b, char *o) { real_elements::scalar<tamvex_div>(a, b, o); }
+};
+struct op_sqrt : real_elements {
+    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return sqrt(x, bad); }
+    static void scalar(const char *a, char *o) { real_elements::scalar<tamvex_sqrt>(a, o); }
+};
+struct op_exp : real_elements {
+    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return exp(x, bad); }
+    static void scalar(const char *a, char *o) { real_elements::scalar<tamvex_exp>(a, o); }
+};
+struct op_log : real_elements {
+    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return log(x, bad); }
+    static void scalar(const char *a, char *o) { real_elements::scalar<tamvex_log>(a, o); }
+};
+struct op_sin : real_elements {
+    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return sin_or_cos<true>(x, bad); }
+    static void scalar(const char *a, char *o) { real_elements::scalar<tamvex_sin>(a, o); }
+};
+struct op_cos : real_elements {
+    TVXNP_AVX2_INLINE static v4 vec(v4 x, __m256d &bad) { return sin_or_cos<false>(x, bad); }
+    static void scalar(const char *a, char *o) { real_elements::scalar<tamvex_cos>(a, o); }
+};
+struct op_complex_add : complex_elements {
+    TVXNP_AVX2_INLINE static c4 vec(c4 a, c4 b, __m256d &bad) { return complex_add(a, b, bad); }
+    static void scalar(const char *a, const char *b, char *o) { complex_elements::scalar<tamvex_complex_add>(a, b, o); }
+};
+struct op_complex_sub : complex_elements {
+    TVXNP_AVX2_INLINE static c4 vec(c4 a, c4 b, __m256d &bad) { return complex_sub(a, b, bad); }
+    static void scalar(const char *a, const char *b, char *o) { complex_elements::scalar<tamvex_complex_sub>(a, b, o); }
+};
+struct op_complex_mul : complex_elements {
+    TVXNP_AVX2_INLINE static c4 vec(c4 a, c4 b, __m256d &bad) { return complex_mul(a, b, bad); }
+    static void scalar(const char *a, const char *b, char *o) { complex_elements::scalar<tamvex_complex_mul>(a, b, o); }
+};
+
 /* o[i] = Op(a[i], b[i]), four at a time; a group with a bad lane, and the
  * last n mod 4 elements, element by element with the scalar function.  The
  * caller has ruled out overlaps other than o being a exactly. */
@@ -369,16 +442,16 @@ TVXNP_AVX2 void binary(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb,
     ptrdiff_t i = 0;
     for (; i + 4 <= n; i += 4) {
         __m256d bad = _mm256_setzero_pd();
-        v4 r = Op::vec(load4(a + i * sa, sa), load4(b + i * sb, sb), bad);
+        auto r = Op::vec(Op::load(a + i * sa, sa), Op::load(b + i * sb, sb), bad);
         if (TAMVEX_UNLIKELY(_mm256_movemask_pd(bad) != 0)) {
             for (ptrdiff_t j = i; j < i + 4; j++)
-                store1(o + j * so, Op::scalar(load1(a + j * sa), load1(b + j * sb)));
+                Op::scalar(a + j * sa, b + j * sb, o + j * so);
         } else {
-            store4(o + i * so, so, r);
+            Op::store(o + i * so, so, r);
         }
     }
     for (; i < n; i++)
-        store1(o + i * so, Op::scalar(load1(a + i * sa), load1(b + i * sb)));
+        Op::scalar(a + i * sa, b + i * sb, o + i * so);
 }
 
 /* o[i] = Op(a[i]), as binary. */
@@ -388,16 +461,16 @@ TVXNP_AVX2 void unary(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdif
     ptrdiff_t i = 0;
     for (; i + 4 <= n; i += 4) {
         __m256d bad = _mm256_setzero_pd();
-        v4 r = Op::vec(load4(a + i * sa, sa), bad);
+        auto r = Op::vec(Op::load(a + i * sa, sa), bad);
         if (TAMVEX_UNLIKELY(_mm256_movemask_pd(bad) != 0)) {
             for (ptrdiff_t j = i; j < i + 4; j++)
-                store1(o + j * so, Op::scalar(load1(a + j * sa)));
+                Op::scalar(a + j * sa, o + j * so);
         } else {
-            store4(o + i * so, so, r);
+            Op::store(o + i * so, so, r);
         }
     }
     for (; i < n; i++)
-        store1(o + i * so, Op::scalar(load1(a + i * sa)));
+        Op::scalar(a + i * sa, o + i * so);
 }
 
 /*

@@ -316,6 +316,56 @@ TEST(Kernels, OverlappingOutputsFollowIndexOrder)
     });
 }
 
+// The complex kernels against tamvex_complex_add, _sub and _mul, on one
+// buffer holding the operands and the output: apart, in place, shifted by
+// whole or half elements (so that real parts overwrite imaginary ones), with
+// negative, zero and gapped strides.  The buffer's 16-byte cells mix
+// moderate values with the edges, whose products overflow or make NaN.
+TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
+{
+    struct complex_case {
+        const char *name;
+        binary_kernel kernel;
+        tamvex_complex (*flat)(tamvex_complex, tamvex_complex);
+    };
+    const complex_case cases[] = {
+        {"complex_add", k::complex_add, tamvex_complex_add},
+        {"complex_subtract", k::complex_subtract, tamvex_complex_sub},
+        {"complex_multiply", k::complex_multiply, tamvex_complex_mul},
+    };
+    struct placing {
+        ptrdiff_t sa, sb, so, b_at, o_at;   // b and o relative to a, in bytes
+    };
+    const placing placings[] = {
+        {32, 32, 32, 4608, -4608},  {-64, 32, 48, 4608, -4608}, {32, 0, -32, 4608, -4608},
+        {48, -32, 32, 4608, -4608}, {32, 32, 32, 4608, 0},      {-32, 32, -32, 4608, 0},
+        {32, 32, 32, 4608, 32},     {32, 32, 32, 4608, 16},     {32, 32, 32, 4608, -16},
+        {32, 32, 16, 4608, 64},     {32, 32, 32, 16, -4608},    {32, 32, 0, 4608, -4608},
+    };
+    on_every_path([&](k::path) {
+        std::mt19937_64 rng(9);
+        const ptrdiff_t cells = 1024, a_at = 512 * 16;
+        for (const complex_case &c : cases)
+            for (const placing &pl : placings)
+                for (ptrdiff_t n : {1, 4, 5, 9, 33}) {
+                    std::vector<cell> mem = values(rng, cells, -40, 40, 12), ref = mem;
+                    char *m = (char *)mem.data() + a_at, *r = (char *)ref.data() + a_at;
+                    for (ptrdiff_t i = 0; i < n; i++) {   // the definition, on the copy
+                        tamvex_complex x = {k::load(r + i * pl.sa), k::load(r + i * pl.sa + 16)};
+                        tamvex_complex y = {k::load(r + pl.b_at + i * pl.sb), k::load(r + pl.b_at + i * pl.sb + 16)};
+                        tamvex_complex z = c.flat(x, y);
+                        k::store(r + pl.o_at + i * pl.so, z.real);
+                        k::store(r + pl.o_at + i * pl.so + 16, z.imag);
+                    }
+                    c.kernel(m, pl.sa, m + pl.b_at, pl.sb, m + pl.o_at, pl.so, n);
+                    std::string what = std::string(c.name) + " n=" + std::to_string(n) + " sa=" +
+                                       std::to_string(pl.sa) + " o at " + std::to_string(pl.o_at);
+                    for (ptrdiff_t i = 0; i < cells; i++)
+                        expect_same(val(mem[i]), val(ref[i]), what, i);
+                }
+    });
+}
+
 // The sequential chains: sum_into from a non-zero start and dot, against
 // tamvex_add and tamvex_mul in index order.
 TEST(Kernels, SumAndDotAreTheChainsInIndexOrder)
