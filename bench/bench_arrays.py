@@ -12,7 +12,9 @@ Figures are nanoseconds per element (per multiply-add for matmul), one
 thread, the best of several repeats of the CPU time of the process (the
 least disturbed by other work on the machine).  Arguments: uniform in
 [-5, 5] (in [0.001, 10] for sqrt and log, [-1, 1] for the matrices), the
-same float64 values converted to each type.
+same float64 values converted to each type.  The complex rows take
+numpy's complex128 for float64, tamvex_numpy.complex128 and
+tamvex.Complex128 objects; the peers have no complex dtype (n/a).
 
 Usage: python3 bench/bench_arrays.py [--n N] [--matrix M] [--repeat R]
 tamvex and tamvex_numpy must be importable (PYTHONPATH to the build: the
@@ -44,20 +46,28 @@ COLUMNS = ["float64", "tamvex"] + list(PEERS) + ["object"]
 
 # name: (argument range, number of operands)
 UNARY = {"sqrt": (0.001, 10.0), "exp": (-5.0, 5.0), "log": (0.001, 10.0), "sin": (-5.0, 5.0), "cos": (-5.0, 5.0)}
-BINARY = ["add", "subtract", "multiply", "divide"]
+BINARY = ["add", "subtract", "multiply", "divide", "complex add", "complex multiply"]
 OBJECT_FUNCS = {name: np.frompyfunc(getattr(tamvex, name), 1, 1) for name in UNARY}
 
 
 def convert(values, column):
-    """The float64 values as an array of the column's type."""
+    """The float64 (or numpy complex128) values as an array of the column's
+    type: complex values become tamvex_numpy.complex128 and
+    tamvex.Complex128 objects, and no peer takes them."""
+    is_complex = values.dtype.kind == "c"
     if column == "float64":
         return values.copy()
     if column == "tamvex":
-        return values.astype(tamvex_numpy.float128)
+        return values.astype(tamvex_numpy.complex128 if is_complex else tamvex_numpy.float128)
     if column == "object":
         out = np.empty(values.shape, dtype=object)
-        out.ravel()[:] = [tamvex.Float128(float(v)) for v in values.ravel()]
+        if is_complex:
+            out.ravel()[:] = [tamvex.Complex128(v.real, v.imag) for v in values.ravel()]
+        else:
+            out.ravel()[:] = [tamvex.Float128(float(v)) for v in values.ravel()]
         return out
+    if is_complex:
+        raise TypeError(f"{column} has no complex dtype")
     return values.astype(PEERS[column])
 
 
@@ -79,8 +89,13 @@ def elementwise(name, column, n, repeat, rng):
         out = np.empty_like(a)
         f = OBJECT_FUNCS[name] if column == "object" else getattr(np, name)
         return best_time(lambda: f(a, out=out), repeat) / n
-    a = convert(rng.uniform(-5.0, 5.0, n), column)
-    b = convert(rng.uniform(-5.0, 5.0, n), column)
+    if name.startswith("complex "):
+        name = name.split()[1]
+        a = convert(rng.uniform(-5.0, 5.0, n) + 1j * rng.uniform(-5.0, 5.0, n), column)
+        b = convert(rng.uniform(-5.0, 5.0, n) + 1j * rng.uniform(-5.0, 5.0, n), column)
+    else:
+        a = convert(rng.uniform(-5.0, 5.0, n), column)
+        b = convert(rng.uniform(-5.0, 5.0, n), column)
     out = np.empty_like(a)
     f = getattr(np, name)
     return best_time(lambda: f(a, b, out=out), repeat) / n
