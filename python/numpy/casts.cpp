@@ -237,6 +237,7 @@ std::vector<PyArrayMethod_Spec *> real_cast_specs()
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
     specs.push_back(make_cast_spec("tamvex_float128_to_bool", nullptr, &PyArray_BoolDType, NPY_UNSAFE_CASTING,
                                    exact_flags, cast_loop<real_to_bool>));
+    add_real_text_cast_specs(specs);
     return specs;
 }
 
@@ -270,6 +271,7 @@ std::vector<PyArrayMethod_Spec *> complex_cast_specs()
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
     specs.push_back(make_cast_spec("tamvex_complex128_to_complex64", nullptr, &PyArray_CFloatDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
+    add_complex_text_cast_specs(specs);
     return specs;
 }
 
