@@ -11,6 +11,8 @@
 //    gives the type's minimum (0 for unsigned types) and raises the invalid
 //    floating-point flag, which numpy reports as "invalid value encountered
 //    in cast", as it does for float64.
+//  long double -> float128 ("same_kind"): hi and the remainder, exact for
+//    the x87 format within the binary64 range.
 //  float128 -> bool ("unsafe"): true unless the value is zero (NaN is true).
 //  into complex128 ("safe"): every type above as the real part with +0
 //    imaginary part, float128 itself, complex64 and complex128 part by part.
@@ -89,6 +91,17 @@ template <class S>
 void to_real(const char *in, char *out)
 {
     store_real(out, real_of(load_as<S>(in)));
+}
+
+// long double (x87: 64-bit significand, exact here; binary128 elsewhere:
+// lo rounded): hi its nearest binary64, lo the remainder.  Values beyond
+// the binary64 range become infinities or lose bits to underflow.
+void longdouble_to_real(const char *in, char *out)
+{
+    const long double v = load_as<long double>(in);
+    const double hi = static_cast<double>(v);
+    const double lo = std::isfinite(hi) ? static_cast<double>(v - hi) : 0.0;
+    store_real(out, tvx::float128(tamvex_from_hi_lo(hi, lo)));
 }
 
 void half_to_real(const char *in, char *out) { store_real(out, real_of_half(load_as<npy_half>(in))); }
@@ -231,6 +244,8 @@ std::vector<PyArrayMethod_Spec *> real_cast_specs()
                                    exact_flags, cast_loop<half_to_real>));
     add_from_builtin<float>(specs, &PyArray_FloatDType);
     add_from_builtin<double>(specs, &PyArray_DoubleDType);
+    specs.push_back(make_cast_spec("longdouble_to_tamvex_float128", &PyArray_LongDoubleDType, nullptr,
+                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
     specs.push_back(make_cast_spec("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
     specs.push_back(make_cast_spec("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,

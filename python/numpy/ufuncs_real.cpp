@@ -6,12 +6,18 @@
 // kernels (kernels.hpp), which call the flat functions; the others call the
 // class-layer function directly.  The remaining ones follow numpy's float64
 // semantics, built from exact operations only:
-//   positive: the element unchanged.    negative: tvx negation (both lanes).
+//   positive, conjugate: the element unchanged.
+//   negative: tvx negation (both lanes).
 //   square: x * x.                      sign: +1, -1, or x itself for zeros
 //                                       and NaN ... see sign_of.
 //   rint: nearest integer, halves to even (exact; see rint_of).
 //   maximum/minimum: the first NaN operand, else the larger/smaller
 //     (the second operand when they compare equal, as numpy's float64).
+//     Their reductions are the one kind numpy may run over several axes at
+//     once (np.max(a) of a matrix): the result is then the same value, but
+//     of elements that compare equal with different lanes (+0 and -0) the
+//     one chosen can depend on the layout.  Sums and products take one axis
+//     at a time (numpy says "not reorderable" otherwise): sum a.ravel().
 //   fmax/fmin: the non-NaN operand when one is NaN, else as maximum/minimum.
 //   isfinite: neither NaN nor infinite.  signbit: the sign bit of hi.
 //   copysign: x with both lanes negated when the sign bits of the leading
@@ -152,9 +158,10 @@ int unary(const char *name)
 }
 
 template <F (*Fn)(F, F)>
-int binary(const char *name)
+int binary(const char *name, bool reorderable = false)
 {
-    return add_loop(name, {&Float128DType, &Float128DType, &Float128DType}, 2, binary_loop<F, F, F, Fn>);
+    return add_loop(name, {&Float128DType, &Float128DType, &Float128DType}, 2, binary_loop<F, F, F, Fn>,
+                    nullptr, reorderable);
 }
 
 template <bool (*Fn)(F)>
@@ -186,15 +193,15 @@ int init_real_ufuncs()
         || add_loop("log", {&Float128DType, &Float128DType}, 1, kernel_unary_loop<kernels::log>)
         || add_loop("sin", {&Float128DType, &Float128DType}, 1, kernel_unary_loop<kernels::sin>)
         || add_loop("cos", {&Float128DType, &Float128DType}, 1, kernel_unary_loop<kernels::cos>)
-        || unary<negative_of>("negative") || unary<positive_of>("positive")
+        || unary<negative_of>("negative") || unary<positive_of>("positive") || unary<positive_of>("conjugate")
         || unary<tvx::abs>("absolute") || unary<square_of>("square") || unary<sign_of>("sign")
         || unary<tvx::tan>("tan") || unary<tvx::sinh>("sinh") || unary<tvx::cosh>("cosh")
         || unary<tvx::tanh>("tanh") || unary<tvx::atan>("arctan") || unary<tvx::asin>("arcsin")
         || unary<tvx::acos>("arccos") || unary<tvx::floor>("floor") || unary<tvx::ceil>("ceil")
         || unary<tvx::trunc>("trunc") || unary<rint_of>("rint")
         || binary<power_of>("power") || binary<tvx::atan2>("arctan2") || binary<tvx::fmod>("fmod")
-        || binary<maximum_of>("maximum") || binary<minimum_of>("minimum") || binary<fmax_of>("fmax")
-        || binary<fmin_of>("fmin") || binary<copysign_of>("copysign")
+        || binary<maximum_of>("maximum", true) || binary<minimum_of>("minimum", true)
+        || binary<fmax_of>("fmax", true) || binary<fmin_of>("fmin", true) || binary<copysign_of>("copysign")
         || predicate<tvx::isnan>("isnan") || predicate<tvx::isinf>("isinf")
         || predicate<isfinite_of>("isfinite") || predicate<signbit_of>("signbit")
         || comparison<equal_of>("equal") || comparison<not_equal_of>("not_equal")
