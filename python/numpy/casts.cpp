@@ -4,7 +4,8 @@
 //    An integer of up to 53 bits is hi with lo = +0; a 64-bit one is its
 //    nearest binary64 hi and the exact remainder lo (at most 11 bits).
 //  from float128, rounded to nearest, ties to even ("same_kind"):
-//    float64 is the single binary64 sum hi + lo; float32 rounds the exact
+//    float64 is the single binary64 sum hi + lo (a zero with the sign of
+//    hi); float32 rounds the exact
 //    value once (round to odd into binary64, then to binary32).
 //  from float128 to integers ("unsafe"): truncated toward zero, exact for
 //    every value in range.  A NaN or a value whose truncation is out of range
@@ -131,7 +132,12 @@ void real_to_complex(const char *in, char *out)
 void copy16(const char *in, char *out) { std::memmove(out, in, 16); }
 void copy32(const char *in, char *out) { std::memmove(out, in, 32); }
 
-double double_of(const tvx::float128 &x) { return hi_of(x) + lo_of(x); }
+// A zero keeps the sign of its leading part ({-0, +0} is -0, as its text).
+double double_of(const tvx::float128 &x)
+{
+    const double s = hi_of(x) + lo_of(x);
+    return s == 0.0 && hi_of(x) == 0.0 ? hi_of(x) : s;
+}
 
 // hi + lo rounded once to binary32: the sum is first rounded to odd in
 // binary64 (the neighbour with an odd last bit when the sum is inexact),
@@ -141,6 +147,8 @@ float float_of(const tvx::float128 &x)
 {
     const double a = hi_of(x), b = lo_of(x);
     const double s = a + b;
+    if (s == 0.0 && a == 0.0)
+        return static_cast<float>(a);
     if (!std::isfinite(s))
         return static_cast<float>(s);
     const double bb = s - a;
