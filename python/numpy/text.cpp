@@ -119,11 +119,18 @@ bool parse(const std::string &text, tvx::float128 *out) { return parse_real(text
 template <>
 bool parse(const std::string &text, tvx::complex128 *out) { return parse_complex(text, out); }
 
+// text with the whitespace that str.strip() removes (Unicode spaces too,
+// as float() does) taken off first.
 template <class T>
 int from_text(PyObject *text, T *out)
 {
+    PyObject *stripped = PyObject_CallMethod(text, "strip", nullptr);
+    if (!stripped)
+        return -1;
     std::string s;
-    if (utf8_of(text, &s) && parse(s, out))
+    const bool ok = utf8_of(stripped, &s) && parse(s, out);
+    Py_DECREF(stripped);
+    if (ok)
         return 0;
     PyErr_Format(PyExc_ValueError, "could not convert string to tamvex %s: %R",
                  element<T>::size == 16 ? "Float128" : "Complex128", text);
