@@ -14,6 +14,8 @@
 //    in cast", as it does for float64.
 //  long double -> float128 ("same_kind"): hi and the remainder, exact for
 //    the x87 format within the binary64 range.
+//  unstructured void of the element size ('V16', 'V32') -> the element,
+//    bytes unchanged ("unsafe"); other voids are refused.
 //  float128 -> bool ("unsafe"): true unless the value is zero (NaN is true).
 //  into complex128 ("safe"): every type above as the real part with +0
 //    imaginary part, float128 itself, complex64 and complex128 part by part.
@@ -208,6 +210,30 @@ void real_to_int(const char *in, char *out)
     store_as<I>(out, static_cast<I>(v));
 }
 
+// Unstructured void of the element's size ('V16' / 'V32', such as a view of
+// an array of the dtype as 'V16') -> the element, bytes as they are
+// ("unsafe").  Any other void, structured ones included, is refused with
+// TypeError (numpy would otherwise reach a legacy cast table that has no
+// entry for a new DType).
+template <npy_intp Size>
+NPY_CASTING void_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *, PyArray_Descr *const *given,
+                         PyArray_Descr **loop, npy_intp *)
+{
+    PyArray_Descr *from = given[0];
+    if (from->elsize != Size || PyDataType_HASFIELDS(from) || PyDataType_HASSUBARRAY(from)) {
+        PyErr_Format(PyExc_TypeError, "cannot cast %R to tamvex_numpy.%s: only unstructured 'V%d' is taken",
+                     reinterpret_cast<PyObject *>(from), Size == 16 ? "float128" : "complex128",
+                     static_cast<int>(Size));
+        return static_cast<NPY_CASTING>(-1);
+    }
+    PyArray_Descr *to = Size == 16 ? float128_descr() : complex128_descr();
+    Py_INCREF(from);
+    Py_INCREF(to);
+    loop[0] = from;
+    loop[1] = to;
+    return NPY_UNSAFE_CASTING;
+}
+
 template <class S>
 void add_from_builtin(std::vector<PyArrayMethod_Spec *> &specs, PyArray_DTypeMeta *from)
 {
@@ -252,6 +278,8 @@ std::vector<PyArrayMethod_Spec *> real_cast_specs()
                                    exact_flags, cast_loop<half_to_real>));
     add_from_builtin<float>(specs, &PyArray_FloatDType);
     add_from_builtin<double>(specs, &PyArray_DoubleDType);
+    specs.push_back(make_cast_spec("void_to_tamvex_float128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
+                                   exact_flags, cast_loop<copy16>, reinterpret_cast<void *>(void_resolve<16>)));
     specs.push_back(make_cast_spec("longdouble_to_tamvex_float128", &PyArray_LongDoubleDType, nullptr,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
     specs.push_back(make_cast_spec("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
@@ -284,6 +312,8 @@ std::vector<PyArrayMethod_Spec *> complex_cast_specs()
                                    NPY_SAFE_CASTING, exact_flags, cast_loop<half_to_complex>));
     add_to_complex<float>(specs, &PyArray_FloatDType);
     add_to_complex<double>(specs, &PyArray_DoubleDType);
+    specs.push_back(make_cast_spec("void_to_tamvex_complex128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
+                                   exact_flags, cast_loop<copy32>, reinterpret_cast<void *>(void_resolve<32>)));
     specs.push_back(make_cast_spec("tamvex_float128_to_tamvex_complex128", &Float128DType, nullptr,
                                    NPY_SAFE_CASTING, exact_flags, cast_loop<real_to_complex>));
     specs.push_back(make_cast_spec("complex64_to_tamvex_complex128", &PyArray_CFloatDType, nullptr,

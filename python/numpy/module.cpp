@@ -30,9 +30,13 @@ std::string to_text(py::handle x, py::object digits)
 {
     int d = 0;
     if (!digits.is_none()) {
-        d = digits.cast<int>();
-        if (d < 1 || d > 960)
+        if (!PyLong_Check(digits.ptr()))
+            throw py::type_error("digits must be None or an int");
+        int overflow = 0;
+        const long v = PyLong_AsLongAndOverflow(digits.ptr(), &overflow);
+        if (overflow != 0 || v < 1 || v > 960)
             throw py::value_error("digits must be None or from 1 to 960");
+        d = static_cast<int>(v);
     }
     if (py::isinstance<tvx::complex128>(x))
         return tvxnp::complex_text(x.cast<tvx::complex128>(), d);
