@@ -21,7 +21,7 @@ from numpy_helpers import (EDGE_PAIRS, C, F, bits, complex_array, f64_bits, lane
 
 def test_names_are_not_numpys():
     for dt, name in [(tn.float128(), "tamvex_numpy.float128"), (tn.complex128(), "tamvex_numpy.complex128")]:
-        assert repr(dt) == str(dt) == name
+        assert repr(dt) == str(dt) == dt.name == name
         assert dt != np.dtype(np.longdouble) and dt != np.dtype(np.complex128)
         a = np.zeros(2, dtype=type(dt))
         assert a.dtype is dt and "dtype=" + name in repr(a)
