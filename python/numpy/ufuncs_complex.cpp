@@ -1,5 +1,6 @@
 // ufuncs_complex.cpp - the element-wise ufunc loops of complex128, each the
-// class-layer operation on every element: add, subtract, multiply, divide
+// class-layer operation on every element: add, subtract, multiply (through
+// the array kernels of kernels.hpp, which give the operators' bits), divide
 // (the operators), sin, cos, tan, sinh, cosh, tanh, absolute (the modulus,
 // a float128), and
 //   negative: both parts negated (every lane's sign flipped);
@@ -9,6 +10,7 @@
 //   isnan / isinf: either part NaN / infinite; isfinite: neither (numpy's
 //   rules for complex values).
 // complex exp, log and sqrt are not offered.
+#include "kernels.hpp"
 #include "ufunc_support.hpp"
 
 namespace tvxnp {
@@ -18,9 +20,6 @@ namespace {
 using C = tvx::complex128;
 using F = tvx::float128;
 
-C add_of(const C &a, const C &b) { return a + b; }
-C subtract_of(const C &a, const C &b) { return a - b; }
-C multiply_of(const C &a, const C &b) { return a * b; }
 C divide_of(const C &a, const C &b) { return a / b; }
 C negative_of(const C &z) { return C(-z.real(), -z.imag()); }
 C positive_of(const C &z) { return z; }
@@ -61,6 +60,22 @@ int predicate(const char *name)
     return add_loop(name, {&Complex128DType, &PyArray_BoolDType}, 1, unary_loop<bool, const C &, Fn>);
 }
 
+using binary_kernel = void (*)(const char *, ptrdiff_t, const char *, ptrdiff_t, char *, ptrdiff_t, ptrdiff_t);
+
+template <binary_kernel K>
+int kernel_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dimensions, const npy_intp *strides,
+                NpyAuxData *)
+{
+    K(data[0], strides[0], data[1], strides[1], data[2], strides[2], dimensions[0]);
+    return 0;
+}
+
+template <binary_kernel K>
+int kernel_binary(const char *name, PyArrayMethod_GetReductionInitial *initial = nullptr)
+{
+    return add_loop(name, {&Complex128DType, &Complex128DType, &Complex128DType}, 2, kernel_loop<K>, initial);
+}
+
 template <bool (*Fn)(const C &, const C &)>
 int comparison(const char *name)
 {
@@ -73,8 +88,9 @@ int comparison(const char *name)
 int init_complex_ufuncs()
 {
     const int failed =
-        binary<add_of>("add", empty_initial<0>) || binary<subtract_of>("subtract")
-        || binary<multiply_of>("multiply", empty_initial<1>) || binary<divide_of>("divide")
+        kernel_binary<kernels::complex_add>("add", empty_initial<0>)
+        || kernel_binary<kernels::complex_subtract>("subtract")
+        || kernel_binary<kernels::complex_multiply>("multiply", empty_initial<1>) || binary<divide_of>("divide")
         || unary<negative_of>("negative") || unary<positive_of>("positive")
         || unary<conjugate_of>("conjugate") || unary<square_of>("square")
         || unary<tvx::sin>("sin") || unary<tvx::cos>("cos") || unary<tvx::tan>("tan")
