@@ -3,13 +3,13 @@
 // The ufuncs that the module tamvex has as functions (and the operators)
 // give for every element the bits of the class-layer function: add,
 // subtract, multiply, divide, sqrt, exp, log, sin and cos through the array
-// kernels (kernels.hpp), which call the flat functions; the others call the
-// class-layer function directly.  The remaining ones follow numpy's float64
+// kernels (kernels.hpp), which give the flat functions' bits; the others
+// call the class-layer function directly.  The remaining ones follow numpy's float64
 // semantics, built from exact operations only:
 //   positive, conjugate: the element unchanged.
 //   negative: tvx negation (both lanes).
-//   square: x * x.                      sign: +1, -1, or x itself for zeros
-//                                       and NaN ... see sign_of.
+//   square: x * x.
+//   sign: 1 above zero, -1 below, +0 for both zeros, NaN for NaN.
 //   rint: nearest integer, halves to even (exact; see rint_of).
 //   maximum/minimum: the first NaN operand, else the larger/smaller
 //     (the second operand when they compare equal, as numpy's float64).
