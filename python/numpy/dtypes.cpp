@@ -46,6 +46,19 @@ PyObject *dtype_repr(PyObject *self)
                                                                 : "tamvex_numpy.float128");
 }
 
+// descr == DType class is true for the descriptor's own class (so that
+// a.dtype == tamvex_numpy.float128 holds, as a.dtype == np.float64 does);
+// every other comparison is numpy's.
+PyObject *dtype_richcompare(PyObject *self, PyObject *other, int op)
+{
+    if ((op == Py_EQ || op == Py_NE) && PyType_Check(other)
+        && Py_TYPE(other) == &PyArrayDTypeMeta_Type) {
+        const bool same = reinterpret_cast<PyTypeObject *>(other) == Py_TYPE(self);
+        return PyBool_FromLong((op == Py_EQ) == same);
+    }
+    return PyArrayDescr_Type.tp_richcompare(self, other, op);
+}
+
 // Pickled as a call of the DType class with no arguments, which gives the
 // descriptor back.
 PyObject *dtype_reduce(PyObject *self, PyObject *)
@@ -212,6 +225,8 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     t->tp_str = dtype_repr;
     t->tp_methods = dtype_methods;
     t->tp_getset = dtype_getset;
+    t->tp_richcompare = dtype_richcompare;
+    t->tp_hash = PyArrayDescr_Type.tp_hash;
     t->tp_doc = elsize == 16 ? "The DType of tamvex.Float128 elements (16 bytes: hi, lo)."
                              : "The DType of tamvex.Complex128 elements (32 bytes: real hi, lo; imag hi, lo).";
     Py_SET_TYPE(t, &PyArrayDTypeMeta_Type);

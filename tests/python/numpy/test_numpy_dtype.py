@@ -25,6 +25,8 @@ def test_names_are_not_numpys():
         assert dt != np.dtype(np.longdouble) and dt != np.dtype(np.complex128)
         a = np.zeros(2, dtype=type(dt))
         assert a.dtype is dt and "dtype=" + name in repr(a)
+        assert a.dtype == type(dt) and not (a.dtype != type(dt)) and a.dtype == dt
+        assert a.dtype != np.float64 and a.dtype != np.dtype(np.float64)
     assert np.zeros(3, dtype=tn.float128).itemsize == 16
     assert np.zeros(3, dtype=tn.complex128).itemsize == 32
     assert tn.float128() is tn.float128() and tn.Float128DType is tn.float128

@@ -125,6 +125,13 @@ def test_array_text_casts():
         np.array(["1", None], dtype=StringDType(na_object=None)).astype(tn.float128)
 
 
+def test_array_constructor_reads_text():
+    a = np.array(["0.1", "1e400", " -2_5 "], dtype=tn.float128)
+    assert bits(a) == bits(real_array([nearest("0.1"), (math.inf, 0.0), (-25.0, 0.0)]))
+    with pytest.raises(ValueError, match="0.1x"):
+        np.array(["0.1x"], dtype=tn.float128)
+
+
 def test_long_text_does_not_fit_a_short_string():
     a = real_array([(1.0, 1e-300)])
     long_text = a.astype(StringDType())[0]
