@@ -95,9 +95,9 @@ TAMVEX_CHARCONV_EXPORT const char *tamvex_from_chars(const char *first, const ch
 /*
  * Complex text in Python's form without parentheses: "<re>+<im>j" or
  * "<re>-<|im|>j", each part its shortest text (as above); the sign before
- * the imaginary part is '-' when its hi has the sign bit set (-0 included)
- * and not NaN.  Examples: "1+2j", "-0.5-0j", "nan+infj".  NULL when it does
- * not fit.
+ * the imaginary part is '-' when the imaginary value is negative or -0 (as
+ * its own text would start with '-'), '+' otherwise (NaN included).
+ * Examples: "1+2j", "-0.5-0j", "nan+infj".  NULL when it does not fit.
  */
 TAMVEX_CHARCONV_EXPORT char *tamvex_complex_to_chars_shortest(char *first, char *last,
                                                               tamvex_complex z);

@@ -53,10 +53,13 @@ inline std::to_chars_result to_chars(char *first, char *last, const float128 &x)
 
 // hi + lo correctly rounded: scientific and fixed with `precision` digits
 // after the point, general with `precision` significant digits (printf's
-// %e, %f, %g).
+// %e, %f, %g).  chars_format::hex is not offered: {first, invalid_argument}.
 inline std::to_chars_result to_chars(char *first, char *last, const float128 &x, std::chars_format fmt,
                                      int precision)
 {
+    if (fmt != std::chars_format::scientific && fmt != std::chars_format::fixed &&
+        fmt != std::chars_format::general)
+        return {first, std::errc::invalid_argument};
     return detail::to_chars_result_of(
         tamvex_to_chars_format(first, last, x.data, static_cast<int>(fmt), precision), last);
 }

@@ -8,14 +8,14 @@
  * at most 2100 bits (2^-1076 .. 2^1024) times 5^1077 (2501 bits).  Every
  * operation keeps n exact (no leading zero limbs), so n == 0 is zero.
  * The algorithms are the schoolbook ones: products by one limb, shifts,
- * subtraction, and division one quotient bit at a time, which is slow but
- * simple to check; the converters call division only on their rare exact
- * paths.
+ * subtraction, and Knuth's long division; the converters use them on their
+ * exact paths only.
  */
 #ifndef TAMVEX_BIGINT_H
 #define TAMVEX_BIGINT_H
 
 #include <stdint.h>
+#include <string.h>
 
 namespace tamvex_text {
 
@@ -23,6 +23,16 @@ struct bigint {
     enum { cap = 170 };
     uint32_t w[cap];
     int n;
+
+    bigint() : n(0) {}
+    // Copies move the limbs in use only.
+    bigint(const bigint &o) : n(o.n) { memcpy(w, o.w, sizeof(uint32_t) * (size_t)n); }
+    bigint &operator=(const bigint &o)
+    {
+        n = o.n;
+        memcpy(w, o.w, sizeof(uint32_t) * (size_t)n);
+        return *this;
+    }
 };
 
 inline void big_set(bigint &a, uint64_t v)
@@ -177,47 +187,107 @@ inline bool big_low_nonzero(const bigint &a, int count)
     return false;
 }
 
-/* Bits pos .. pos+count-1 as an integer, count <= 64. */
+/* Bits pos .. pos+count-1 as an integer, 0 <= count <= 64: from the three
+ * limbs that hold them. */
 inline uint64_t big_bits(const bigint &a, int pos, int count)
 {
-    uint64_t v = 0;
-    for (int i = count - 1; i >= 0; i--)
-        v = (v << 1) | (uint64_t)big_bit(a, pos + i);
-    return v;
+    if (count == 0)
+        return 0;
+    int i = pos / 32;
+    __extension__ unsigned __int128 acc = 0;
+    for (int j = 2; j >= 0; j--) {
+        acc <<= 32;
+        if (i + j < a.n)
+            acc |= a.w[i + j];
+    }
+    acc >>= pos % 32;
+    return (uint64_t)acc & (count == 64 ? ~0ULL : ((1ULL << count) - 1));
+}
+
+/* a from 64-bit words, least significant first. */
+inline void big_from_words(bigint &a, const uint64_t *w, int count)
+{
+    for (int i = 0; i < count; i++) {
+        a.w[2 * i] = (uint32_t)w[i];
+        a.w[2 * i + 1] = (uint32_t)(w[i] >> 32);
+    }
+    a.n = 2 * count;
+    while (a.n > 0 && a.w[a.n - 1] == 0)
+        a.n--;
 }
 
 /* q = floor(a / b) for b > 0; returns whether the remainder is non-zero.
- * Restoring division, one quotient bit per step: the remainder starts as
- * the bits of a above the quotient's and takes one more bit of a each step. */
+ * Knuth's long division (TAOCP 4.3.1, algorithm D) in base 2^32: both
+ * numbers shifted so that the divisor's top limb has its top bit set, each
+ * quotient limb estimated from the top two limbs of the remainder and the
+ * top limb of the divisor, corrected with the next limb (then the estimate
+ * is at most one too large), and, when the subtraction goes negative,
+ * lowered by one with the divisor added back. */
 inline bool big_div(const bigint &a, const bigint &b, bigint &q)
 {
-    int la = big_bitlen(a), lb = big_bitlen(b);
     q.n = 0;
-    if (la < lb) {
+    if (big_cmp(a, b) < 0)
         return a.n != 0;
-    }
-    int qbits = la - lb + 1;
-    bigint r = a;
-    big_shr(r, qbits);
-    for (int i = 0; i < (qbits + 31) / 32; i++)
-        q.w[i] = 0;
-    q.n = (qbits + 31) / 32;
-    for (int i = qbits - 1; i >= 0; i--) {
-        big_shl(r, 1);
-        if (big_bit(a, i)) {
-            if (r.n == 0)
-                big_set(r, 1);
-            else
-                r.w[0] |= 1;
+    int n = b.n, m = a.n - b.n;
+    if (n == 1) {
+        uint64_t r = 0, d = b.w[0];
+        for (int i = a.n - 1; i >= 0; i--) {
+            uint64_t cur = (r << 32) | a.w[i];
+            q.w[i] = (uint32_t)(cur / d);
+            r = cur % d;
         }
-        if (big_cmp(r, b) >= 0) {
-            big_sub(r, b);
-            q.w[i / 32] |= 1u << (i % 32);
+        q.n = a.n;
+        while (q.n > 0 && q.w[q.n - 1] == 0)
+            q.n--;
+        return r != 0;
+    }
+    int s = __builtin_clz(b.w[n - 1]);
+    uint32_t vn[bigint::cap], un[bigint::cap + 1];
+    for (int i = n - 1; i > 0; i--)
+        vn[i] = (b.w[i] << s) | (uint32_t)((uint64_t)b.w[i - 1] >> (32 - s));
+    vn[0] = b.w[0] << s;
+    un[a.n] = (uint32_t)((uint64_t)a.w[a.n - 1] >> (32 - s));
+    for (int i = a.n - 1; i > 0; i--)
+        un[i] = (a.w[i] << s) | (uint32_t)((uint64_t)a.w[i - 1] >> (32 - s));
+    un[0] = a.w[0] << s;
+    const uint64_t base = 1ULL << 32;
+    for (int j = m; j >= 0; j--) {
+        uint64_t num = ((uint64_t)un[j + n] << 32) | un[j + n - 1];
+        uint64_t qhat = num / vn[n - 1], rhat = num % vn[n - 1];
+        while (qhat >= base || qhat * vn[n - 2] > ((rhat << 32) | un[j + n - 2])) {
+            qhat--;
+            rhat += vn[n - 1];
+            if (rhat >= base)
+                break;
+        }
+        int64_t borrow = 0, t;
+        for (int i = 0; i < n; i++) {
+            uint64_t p = qhat * vn[i];
+            t = (int64_t)un[i + j] - borrow - (int64_t)(p & 0xFFFFFFFFu);
+            un[i + j] = (uint32_t)t;
+            borrow = (int64_t)(p >> 32) - (t >> 32);
+        }
+        t = (int64_t)un[j + n] - borrow;
+        un[j + n] = (uint32_t)t;
+        q.w[j] = (uint32_t)qhat;
+        if (t < 0) {
+            q.w[j]--;
+            uint64_t c = 0;
+            for (int i = 0; i < n; i++) {
+                c += (uint64_t)un[i + j] + vn[i];
+                un[i + j] = (uint32_t)c;
+                c >>= 32;
+            }
+            un[j + n] += (uint32_t)c;
         }
     }
+    q.n = m + 1;
     while (q.n > 0 && q.w[q.n - 1] == 0)
         q.n--;
-    return r.n != 0;
+    for (int i = 0; i < n; i++)
+        if (un[i] != 0)
+            return true;
+    return false;
 }
 
 /* The decimal digits of a, most significant first, without a terminator;

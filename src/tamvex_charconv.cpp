@@ -19,6 +19,7 @@
 
 #include "tamvex_bigint.h"
 #include "tamvex_charconv.h"
+#include "tamvex_charconv_tables.h"
 
 namespace tamvex_text {
 
@@ -38,6 +39,15 @@ static parts decompose(double d)
     if (be == 0)
         return {frac, -1074};
     return {frac | (1ULL << 52), be - 1075};
+}
+
+// 2^k as a binary64 for -1074 <= k <= 1023, built from its bits.
+static double pow2(int k)
+{
+    uint64_t u = k >= -1022 ? (uint64_t)(k + 1023) << 52 : 1ULL << (k + 1074);
+    double d;
+    memcpy(&d, &u, sizeof d);
+    return d;
 }
 
 // The positive value N * 2^E (N > 0) rounded to nearest binary64, ties to
@@ -64,7 +74,7 @@ static double round_to_double(const bigint &N, int E, uint64_t *m_out, int *q_ou
         return INFINITY;
     *m_out = m;
     *q_out = q;
-    return ldexp((double)m, q);
+    return (double)m * pow2(q);         // exact: m * 2^q is a binary64
 }
 
 // The positive value N * 2^E rounded to the nearest double-double: hi the
@@ -137,6 +147,86 @@ static bool pair_value(double hi, double lo, bigint &N, int &E, bool &neg)
     big_sub(N, c > 0 ? B : A);
     neg = c > 0 ? nh : nl;
     return true;
+}
+
+// ------------------------------------------------------ 128-bit fast paths
+
+__extension__ typedef unsigned __int128 u128;   // GCC and clang, 64-bit targets
+
+static const tamvex_pow10_192 &pow10_entry(int k) { return tamvex_pow10_192_table[k - TAMVEX_POW10_MIN]; }
+
+// x * m for a 192-bit m (three words): the 320-bit product, five words,
+// least significant first.
+static void mul_128_192(u128 x, const uint64_t m[3], uint64_t r[5])
+{
+    uint64_t xs[2] = {(uint64_t)x, (uint64_t)(x >> 64)};
+    for (int i = 0; i < 5; i++)
+        r[i] = 0;
+    for (int i = 0; i < 2; i++) {
+        u128 carry = 0;
+        for (int j = 0; j < 3; j++) {
+            u128 t = (u128)xs[i] * m[j] + r[i + j] + carry;
+            r[i + j] = (uint64_t)t;
+            carry = t >> 64;
+        }
+        r[i + 3] = (uint64_t)carry;
+    }
+}
+
+// floor(x * m / 2^s) for 0 < s < 320 into *out; false when it does not fit
+// in 128 bits.
+static bool mul_shift(u128 x, const uint64_t m[3], int s, u128 *out)
+{
+    if (s <= 0 || s >= 320)
+        return false;
+    uint64_t r[5];
+    mul_128_192(x, m, r);
+    int top = 4;
+    while (top > 0 && r[top] == 0)
+        top--;
+    int len = r[top] == 0 ? 0 : 64 * top + 64 - __builtin_clzll(r[top]);
+    if (len > s + 128)
+        return false;
+    uint64_t w[2];
+    int word = s / 64, bit = s % 64;
+    for (int i = 0; i < 2; i++) {
+        uint64_t lo = word + i < 5 ? r[word + i] : 0;
+        uint64_t hi = word + i + 1 < 5 ? r[word + i + 1] : 0;
+        w[i] = bit == 0 ? lo : (lo >> bit) | (hi << (64 - bit));
+    }
+    *out = ((u128)w[1] << 64) | w[0];
+    return true;
+}
+
+// w as exactly `count` decimal digits (leading zeros included), two at a
+// time from a table of pairs.
+static void put_u64_digits(uint64_t w, int count, char *out)
+{
+    static const char pairs[201] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    int i = count;
+    while (i >= 2) {
+        int d = (int)(w % 100);
+        w /= 100;
+        out[--i] = pairs[2 * d + 1];
+        out[--i] = pairs[2 * d];
+    }
+    if (i == 1)
+        out[0] = (char)('0' + (int)(w % 10));
+}
+
+static const u128 *pow10_u128()
+{
+    static const u128 *table = [] {
+        static u128 t[39];
+        t[0] = 1;
+        for (int i = 1; i < 39; i++)
+            t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    return table;
 }
 
 // ---------------------------------------------------------------- writing
@@ -251,6 +341,125 @@ static void big_dyadic(bigint &a, uint64_t v, int e, int E0)
     big_shl(a, e - E0);
 }
 
+// The fast path of shortest_digits, for the ends L, H and the value V below
+// 2^126 in units of 2^E0.  V is scaled to units of 10^q by the 192-bit power
+// 10^-q in [m, m + 1) * 2^e: V_a = floor(V * m * 2^(E0+e)) is below the
+// scaled V' by less than 1 + V * 2^(E0+e) < 2, so V' is in [V_a, V_a + 2).
+// q puts V' in [10^37, 2 * 10^38) (q one more when the estimate of log10
+// was one short and the result is larger).  The ends are scaled the same
+// way (L' in [L_a, L_a + 2)); or, when they are V - 2^gd and V + 2^gu
+// (gd >= 0), their distances to V are scaled by a shift of m alone
+// (G_a = floor(m * 2^(g+E0+e)), G' in [G_a, G_a + 2)), and then L' is in
+// (L_a - 2, L_a + 2) and H' in [H_a, H_a + 4).  In both cases every
+// integer of [L_a + 2, H_a - 1] lies inside the interval, and every integer
+// inside it lies in [L_a - 1, H_a + 3].  The largest p with a multiple of
+// 10^p in the inner range is the answer when the outer range has no
+// multiple of 10^(p+1); the multiple of 10^p nearest to V' is known when
+// V_a is more than 2 units from the midpoint between two multiples, and it
+// is taken when it lies in the inner range (else the other one, if it
+// does).  Whatever is not sure returns false, and the exact path decides.
+// floor(m / 2^sh) for a 192-bit m and 64 <= sh: below 2^128.
+static u128 shift_192(const uint64_t m[3], int sh)
+{
+    if (sh >= 192)
+        return 0;
+    int word = sh / 64, bit = sh % 64;
+    uint64_t w[2];
+    for (int i = 0; i < 2; i++) {
+        uint64_t lo = word + i < 3 ? m[word + i] : 0;
+        uint64_t hi = word + i + 1 < 3 ? m[word + i + 1] : 0;
+        w[i] = bit == 0 ? lo : (lo >> bit) | (hi << (64 - bit));
+    }
+    return ((u128)w[1] << 64) | w[0];
+}
+
+static bool shortest_fast(u128 l, u128 v, u128 h, int gd, int gu, int E0, char *digits, int *n_out,
+                          int *exp10)
+{
+    const u128 *p10 = pow10_u128();
+    uint64_t vh = (uint64_t)(v >> 64);
+    int vlen = vh != 0 ? 128 - __builtin_clzll(vh) : 64 - __builtin_clzll((uint64_t)v);
+    int64_t b = (int64_t)vlen + E0;                  // V * 2^E0 in [2^(b-1), 2^b)
+    int64_t f = ((b - 1) * 78913) >> 18;             // floor(log10 2^(b-1)), or one less
+    for (int attempt = 0; attempt < 2; attempt++) {
+        int64_t q = f - 37 + attempt;
+        if (-q < TAMVEX_POW10_MIN || -q > TAMVEX_POW10_MAX)
+            return false;
+        const tamvex_pow10_192 &P = pow10_entry((int)-q);
+        int s = -(E0 + P.e);
+        u128 la, va, ha;
+        if (!mul_shift(v, P.m, s, &va) || va >= 2 * p10[38])
+            continue;
+        if (gd >= 0) {
+            if (s - gd < 64 || s - gu < 64)
+                return false;
+            la = va - shift_192(P.m, s - gd);
+            ha = va + shift_192(P.m, s - gu);
+        } else {
+            mul_shift(l, P.m, s, &la);
+            mul_shift(h, P.m, s, &ha);
+        }
+        u128 in_lo = la + 2, in_hi = ha - 1;
+        if (in_lo > in_hi)
+            return false;
+        // A range of W + 1 integers holds a multiple of 10^p when 10^p <= W + 1.
+        int p = 0;
+        while (p < 37 && p10[p + 1] <= in_hi - in_lo + 1)
+            p++;
+        while (p < 38) {
+            u128 step = p10[p + 1];
+            u128 c = (in_lo + step - 1) / step * step;
+            if (c > in_hi)
+                break;
+            p++;
+        }
+        if (p == 0 || p >= 38)
+            return false;
+        u128 big = p10[p + 1];
+        if ((la - 1 + big - 1) / big * big <= ha + 3)
+            return false;                            // a shorter text may fit
+        u128 step = p10[p], half = step / 2;
+        u128 c0 = va / step * step, r = va - c0;
+        u128 c;
+        if (r + 2 <= half)
+            c = c0;
+        else if (r > half && r + 2 <= step)
+            c = c0 + step;
+        else
+            return false;
+        if (c < in_lo || c > in_hi) {
+            if (c >= la - 1 && c <= ha + 3)
+                return false;
+            c = c == c0 ? c0 + step : c0;
+            if (c < in_lo || c > in_hi)
+                return false;
+        }
+        // The digits of c / 10^p: a high part, then exactly 19 digits.
+        u128 k = c / step;
+        uint64_t top = (uint64_t)(k / p10[19]), low = (uint64_t)(k % p10[19]);
+        int n = 0;
+        while (n < 20 && top >= (uint64_t)p10[n])
+            n++;                                     // digits of top (0 for zero)
+        put_u64_digits(top, n, digits);
+        put_u64_digits(low, 19, digits + n);
+        n += 19;
+        int lead = 0;
+        while (lead < n - 1 && digits[lead] == '0')
+            lead++;
+        memmove(digits, digits + lead, (size_t)(n - lead));
+        n -= lead;
+        int e10 = (int)q + p;
+        while (n > 1 && digits[n - 1] == '0') {
+            n--;
+            e10++;
+        }
+        *n_out = n;
+        *exp10 = e10;
+        return true;
+    }
+    return false;
+}
+
 // The shortest digits of the canonical pair {hi, lo}, hi > 0 finite: digits
 // and exp10 with text value digits * 10^exp10; returns their number.
 //
@@ -269,6 +478,19 @@ static void big_dyadic(bigint &a, uint64_t v, int e, int E0)
 static int shortest_digits(double hi, double lo, char *digits, int *exp10)
 {
     parts ph = decompose(hi);
+    if (lo == 0.0) {
+        // hi = m * 2^e with m odd.  The values that read to {hi, 0} lie
+        // within 2^-1075 of hi.  For e >= -323 every other decimal with no
+        // more digits than hi's exact expansion (whose last digit, at 10^e
+        // for e < 0, is not zero) is at least 10^e > 2^-1075 away from
+        // hi, so that expansion is the text.
+        int tz = __builtin_ctzll(ph.m);
+        if (ph.e + tz >= -323) {
+            bigint N;
+            big_set(N, ph.m >> tz);
+            return exact_digits(N, ph.e + tz, digits, exp10);
+        }
+    }
     int hi_down = (ph.m == (1ULL << 52) && ph.e > -1074) ? ph.e - 2 : ph.e - 1;
     int hi_up = ph.e - 1;
     bool incl_h = (ph.m & 1) == 0;
@@ -289,6 +511,24 @@ static int shortest_digits(double hi, double lo, char *digits, int *exp10)
     int E0 = hi_down < lo_down ? hi_down : lo_down;
     if (lo_up < E0)
         E0 = lo_up;
+
+    if (ph.e - E0 <= 72) {
+        // All below 2^126 in units of 2^E0: the fast path on 128-bit integers.
+        u128 v = (u128)ph.m << (ph.e - E0);
+        u128 l1 = v - ((u128)1 << (hi_down - E0)), h1 = v + ((u128)1 << (hi_up - E0));
+        if (lo > 0)
+            v += (u128)pl.m << (pl.e - E0);
+        else if (lo < 0)
+            v -= (u128)pl.m << (pl.e - E0);
+        u128 l2 = v - ((u128)1 << (lo_down - E0)), h2 = v + ((u128)1 << (lo_up - E0));
+        int n;
+        // When lo's interval lies inside hi's (the usual case), the ends
+        // are V - 2^(lo_down-E0) and V + 2^(lo_up-E0).
+        bool inside = l2 > l1 && h2 < h1;
+        if (shortest_fast(l1 > l2 ? l1 : l2, v, h1 < h2 ? h1 : h2, inside ? lo_down - E0 : -1,
+                          lo_up - E0, E0, digits, &n, exp10))
+            return n;
+    }
 
     bigint V, L1, L2, H1, H2, t;
     big_dyadic(V, ph.m, ph.e, E0);
@@ -318,6 +558,7 @@ static int shortest_digits(double hi, double lo, char *digits, int *exp10)
     const bigint &H = ch < 0 ? H1 : H2;
     bool incl_hh = ch < 0 ? incl_h : ch > 0 ? incl_lo : (incl_h && incl_lo);
 
+    int n;
     int scale = E0 < 0 ? E0 : 0;
     char ds[4][max_digits];
     char *sL = ds[0], *sV = ds[1], *sH = ds[2], *c = ds[3];
@@ -335,9 +576,9 @@ static int shortest_digits(double hi, double lo, char *digits, int *exp10)
     for (int i = 0; i < 2; i++) {
         a = *src[i];
         if (E0 < 0) big_mul_pow5(a, -E0); else big_shl(a, E0);
-        int n = big_to_decimal(a, raw);
-        memset(dst[i], '0', (size_t)(T - n));
-        memcpy(dst[i] + T - n, raw, (size_t)n);
+        int len = big_to_decimal(a, raw);
+        memset(dst[i], '0', (size_t)(T - len));
+        memcpy(dst[i] + T - len, raw, (size_t)len);
     }
 
     // Bisection on p: exists(0) holds (hi + lo itself), exists(T-1) fails.
@@ -366,7 +607,7 @@ static int shortest_digits(double hi, double lo, char *digits, int *exp10)
     int first = 0;
     while (first < T - p - 1 && c[first] == '0')
         first++;
-    int n = T - p - first;
+    n = T - p - first;
     memcpy(digits, c + first, (size_t)n);
     *exp10 = scale + p;
     while (n > 1 && digits[n - 1] == '0') {
@@ -434,7 +675,23 @@ static bool reachable(double h, double l)
 {
     parts p = decompose(h);
     int half = (l < 0.0 && p.m == (1ULL << 52) && p.e > -1074) ? p.e - 2 : p.e - 1;
-    return fabs(l) <= ldexp(1.0, half);
+    return half >= -1074 ? fabs(l) <= pow2(half) : l == 0.0;
+}
+
+// Whether the text of {hi, lo} starts with '-': the sign of the value hi + lo
+// (of hi for a zero pair); never for NaN (inf - inf included) or a sum that
+// cancels to zero.
+static bool text_negative(double hi, double lo)
+{
+    if (isnan(hi) || isnan(lo) || (isinf(hi) && isinf(lo) && signbit(hi) != signbit(lo)))
+        return false;
+    if (isinf(lo) && !isinf(hi))
+        return signbit(lo);
+    if (hi == 0.0 && lo == 0.0)
+        return signbit(hi);
+    if (fabs(lo) == fabs(hi) && signbit(lo) != signbit(hi))
+        return false;
+    return signbit(fabs(lo) > fabs(hi) ? lo : hi);
 }
 
 static void write_shortest(out &o, tamvex x)
@@ -695,14 +952,55 @@ enum { read_ok = 0, read_overflow = 1, read_underflow = 2 };
 // 10^310) rounded to the nearest pair.  k >= 0: the integer digits * 10^k,
 // exactly.  k < 0: Q = floor(digits * 2^s / 5^-k), a value in units of
 // 2^E with E = -s + k, and the remainder as a sticky bit below it.  The
-// first try takes about 130 bits of quotient; it stands when the quotient
-// was exact or when 2^E is at most a quarter of the gap of the resulting
-// lo (2^-1075 for a zero lo): every rounding boundary around the pair is
-// then a multiple of 2^E, so none lies strictly between the quotient and
-// the value.  Otherwise the second try takes 2^E = 2^-1076, finer than
-// every boundary (all are multiples of 2^-1075).
+// first try takes about 130 bits of quotient; a try stands when the
+// quotient was exact or when 2^E is at most a quarter of the gap of the
+// resulting lo (2^-1075 for a zero lo): every rounding boundary around the
+// pair is then a multiple of 2^E, so none lies strictly between the
+// quotient and the value.  The second try goes a little below the gap of
+// the lo found, the last to 2^E = 2^-1076, finer than every boundary (all
+// are multiples of 2^-1075), which always stands.
+// The fast path of decimal_to_pair for at most 38 digits and a power of ten
+// in the table: D = digits < 10^38 and 10^k in [m, m + 1) * 2^e give the
+// value in [D * m, D * m + D) * 2^e (exactly D * m * 2^e for the exact
+// powers k = 0 .. 82).  The values that read to one pair form an interval,
+// so when both ends of that range round to the same pair, so does the
+// value.  Returns -1 when they do not (then the exact path decides).
+static int decimal_to_pair_fast(const char *digits, int n, int k, double *hi, double *lo)
+{
+    u128 D = 0;
+    for (int i = 0; i < n; i++)
+        D = D * 10 + (unsigned)(digits[i] - '0');
+    const tamvex_pow10_192 &P = pow10_entry(k);
+    uint64_t a[5];
+    mul_128_192(D, P.m, a);
+    bigint A;
+    big_from_words(A, a, 5);
+    bool ok = round_to_pair(A, P.e, hi, lo);
+    if (k < 0 || k > TAMVEX_POW10_EXACT_MAX) {
+        u128 c = D;
+        for (int i = 0; i < 5; i++) {
+            u128 t = (u128)a[i] + (uint64_t)c;
+            a[i] = (uint64_t)t;
+            c = (c >> 64) + (t >> 64);
+        }
+        big_from_words(A, a, 5);
+        double h2, l2;
+        bool ok2 = round_to_pair(A, P.e, &h2, &l2);
+        if (ok2 != ok || (ok && (h2 != *hi || l2 != *lo)))
+            return -1;
+    }
+    if (!ok)
+        return read_overflow;
+    return *hi == 0.0 ? read_underflow : read_ok;
+}
+
 static int decimal_to_pair(const char *digits, int n, int64_t k, double *hi, double *lo)
 {
+    if (n <= 38 && k >= TAMVEX_POW10_MIN && k <= TAMVEX_POW10_MAX) {
+        int r = decimal_to_pair_fast(digits, n, (int)k, hi, lo);
+        if (r >= 0)
+            return r;
+    }
     bigint D;
     big_set(D, 0);
     for (int i = 0; i < n; i++) {
@@ -718,8 +1016,8 @@ static int decimal_to_pair(const char *digits, int n, int64_t k, double *hi, dou
     bigint B;
     big_set(B, 1);
     big_mul_pow5(B, m);
-    for (int attempt = 0; attempt < 2; attempt++) {
-        int s = attempt == 0 ? 130 + big_bitlen(B) - big_bitlen(D) : 1076 - m;
+    int s = 130 + big_bitlen(B) - big_bitlen(D);
+    for (int attempt = 0;; attempt++) {
         bigint A = D, Bs = B, Q;
         if (s >= 0)
             big_shl(A, s);
@@ -735,6 +1033,11 @@ static int decimal_to_pair(const char *digits, int n, int64_t k, double *hi, dou
         int need = *lo == 0.0 ? -1075 : decompose(*lo).e - 2;
         if (!rem || E <= need)
             break;
+        // Finer: a few bits below the gap of the lo just found (enough
+        // unless the true lo is much smaller), and then 2^-1076, which
+        // always stands.
+        int target = (attempt == 0 && *lo != 0.0) ? need - 8 : -1076;
+        s = -(target < -1076 ? -1076 : target) - m;
     }
     return *hi == 0.0 ? read_underflow : read_ok;
 }
@@ -904,7 +1207,7 @@ char *tamvex_complex_to_chars_shortest(char *first, char *last, tamvex_complex z
     write_shortest(o, z.real);
     double ihi, ilo;
     tamvex_extract(z.imag, &ihi, &ilo);
-    bool minus = !isnan(ihi) && signbit(ihi);
+    bool minus = text_negative(ihi, ilo);
     o.put(minus ? '-' : '+');
     write_shortest(o, minus ? tamvex_neg(z.imag) : z.imag);
     o.put('j');

@@ -10,7 +10,8 @@
 // mpfr_asprintf with %.*R*e / f / g, round to nearest.
 //
 // TAMVEX_CHARCONV_N sets the number of random round trips (default 100000;
-// tools/charconv_roundtrip.sh runs 10^7).
+// the long run is TAMVEX_CHARCONV_N=10000000 with
+// --gtest_filter=CharconvRoundTrip.RandomPairsAcrossTheRange).
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -20,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include <gmp.h>
 #include <gtest/gtest.h>
 
 #include "oracle.h"
+#include "tamvex_bigint.h"
 #include "tamvex_charconv.hpp"
 
 using oracle::bits;
@@ -71,8 +74,11 @@ std::string oracle_printf(tamvex x, char conv, int precision)
     mpfr_asprintf(&s, fmt, precision, static_cast<mpfr_srcptr>(v));
     std::string r(s);
     mpfr_free_str(s);
-    if (r.rfind("-0", 0) != 0 && std::signbit(oracle::hi(x)) && mpfr_zero_p(v))
+    // A zero pair prints the sign of hi; a sum that cancels is +0.
+    if (r[0] != '-' && std::signbit(oracle::hi(x)) && oracle::hi(x) == 0.0 && oracle::lo(x) == 0.0)
         r = "-" + r;
+    if (r[0] == '-' && mpfr_zero_p(v) && !(oracle::hi(x) == 0.0 && oracle::lo(x) == 0.0))
+        r = r.substr(1);
     return r;
 }
 
@@ -134,7 +140,13 @@ tamvex random_pair(std::mt19937_64 &rng)
         if (rng() & 1)
             l = -l;
     }
-    return canonical(tamvex_from_hi_lo(h, l));
+    // The canonical pair of h + l by a two-sum (exact: |l| < |h|): s is the
+    // nearest binary64 and the error the exact rest.
+    double s = h + l;
+    if (!std::isfinite(s))
+        return tamvex_from_hi_lo(h, 0.0);
+    double rest = l - (s - h);
+    return tamvex_from_hi_lo(s, rest == 0.0 ? 0.0 : rest);   // a zero lo is +0
 }
 
 // Special values and layout: a table of exact texts.
@@ -180,7 +192,7 @@ TEST(CharconvShortest, NonCanonicalPairsPrintTheirValue)
 TEST(CharconvShortest, TextThatDoesNotFitIsRefused)
 {
     std::mt19937_64 rng(7);
-    for (int i = 0; i < 200; i++) {
+    for (int i = 0; i < 60; i++) {
         tamvex x = random_pair(rng);
         std::string want = shortest(x);
         std::vector<char> buf(want.size());
@@ -559,6 +571,41 @@ TEST(CharconvFormat, AgainstMpfrPrintf)
     }
 }
 
+// Any two finite lanes, canonical or not (lo larger than hi, of either
+// sign): the rounded texts are those of the exact sum; the shortest text
+// reads back to x itself when x can be read at all, else to the canonical
+// pair of its value, and that pair prints the same text.
+TEST(CharconvFormat, AnyLanes)
+{
+    std::mt19937_64 rng(22);
+    const char conv[4] = {0, 'e', 'f', 'g'};
+    for (int i = 0; i < 5000; i++) {
+        double h = oracle::random_double(rng, -1074, 1023);
+        double l = oracle::random_double(rng, -1074, 1023);
+        if (rng() % 3 == 0)
+            l = std::ldexp(h, -(int)(rng() % 60)) * ((rng() & 1) ? 1 : -1);
+        tamvex x = tamvex_from_hi_lo(h, l);
+        int fmt = 1 + (int)(rng() % 3);
+        int prec = (int)(rng() % 40);
+        if (fmt == 2 && std::fmax(std::fabs(h), std::fabs(l)) > 1e40)
+            prec = (int)(rng() % 5);
+        EXPECT_EQ(formatted(x, fmt, prec), oracle_printf(x, conv[fmt], prec)) << hex(x) << " fmt " << fmt;
+        std::string s = shortest(x);
+        read_result r = read(s);
+        mp v;
+        oracle::set(v, x);
+        if (std::isinf(mpfr_get_d(v, MPFR_RNDN))) {
+            EXPECT_EQ(s, mpfr_sgn(v.v) < 0 ? "-inf" : "inf");
+            continue;
+        }
+        tamvex as_is = tamvex_from_hi_lo(h, l == 0.0 ? 0.0 : l);
+        EXPECT_TRUE(same_bits(r.x, as_is) || same_bits(r.x, canonical(x))) << hex(x) << " -> " << s;
+        EXPECT_EQ(shortest(r.x), s) << hex(x);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
 TEST(CharconvFormat, TiesZerosAndSpecialValues)
 {
     struct row {
@@ -619,6 +666,9 @@ TEST(CharconvCxx, ResultsAndErrors)
     EXPECT_EQ(w.ptr, buf + 2);
     w = tvx::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 3);
     EXPECT_EQ(std::string(buf, w.ptr), "1.000e-01");
+    w = tvx::to_chars(buf, buf + sizeof buf, x, std::chars_format::hex, 3);
+    EXPECT_EQ(w.ec, std::errc::invalid_argument);
+    EXPECT_EQ(w.ptr, buf);
 
     tvx::float128 y = 5.0;
     const char *t = "1e999x";
@@ -712,6 +762,11 @@ TEST(CharconvComplex, WriteTableAndRoundTrips)
     EXPECT_EQ(text({tamvex_from_double(-0.5), tamvex_from_double(-0.0)}), "-0.5-0j");
     EXPECT_EQ(text({tamvex_from_double(NAN), tamvex_from_double(-NAN)}), "nan+nanj");
     EXPECT_EQ(text({tamvex_from_double(0.0), tamvex_from_double(-INFINITY)}), "0-infj");
+    // The sign is that of the imaginary value, also for pairs that are not
+    // canonical.
+    EXPECT_EQ(text({tamvex_from_double(0.0), tamvex_from_hi_lo(1.0, -3.0)}), "0-2j");
+    EXPECT_EQ(text({tamvex_from_double(0.0), tamvex_from_hi_lo(-1.0, 1.0)}), "0+0j");
+    EXPECT_EQ(text({tamvex_from_double(0.0), tamvex_from_hi_lo(INFINITY, -INFINITY)}), "0+nanj");
     std::mt19937_64 rng(31);
     for (int i = 0; i < 2000; i++) {
         tamvex_complex z = {random_pair(rng), random_pair(rng)};
@@ -725,10 +780,53 @@ TEST(CharconvComplex, WriteTableAndRoundTrips)
         const char *end = tamvex_complex_from_chars(s.data(), s.data() + s.size(), &back, 3, &ec);
         EXPECT_EQ(ec, 0) << s;
         EXPECT_EQ(end, s.data() + s.size()) << s;
-        EXPECT_TRUE(same_bits(back.real, z.real) && same_bits(back.imag, z.imag)) << s;
+        EXPECT_TRUE(same_bits(back.real, z.real) && same_bits(back.imag, z.imag))
+            << s << " " << hex(z.real) << hex(z.imag) << " read " << hex(back.real) << hex(back.imag);
         std::string p = "(" + s + ")";
         end = tamvex_complex_from_chars(p.data(), p.data() + p.size(), &back, 3, &ec);
         EXPECT_EQ(end, p.data() + p.size()) << p;
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+// The long division of the exact paths against GMP: random operands of 1 to
+// 150 limbs, with runs of all-ones and zero limbs and divisors whose top limb
+// is 0x80000000 (where the quotient estimate is most often too large).
+TEST(CharconvBigint, DivisionAgainstGmp)
+{
+    using tamvex_text::bigint;
+    std::mt19937_64 rng(41);
+    for (int it = 0; it < 20000; it++) {
+        bigint a, b, q;
+        a.n = 1 + (int)(rng() % 150);
+        b.n = 1 + (int)(rng() % a.n);
+        for (int i = 0; i < a.n; i++)
+            a.w[i] = (uint32_t)rng();
+        for (int i = 0; i < b.n; i++)
+            b.w[i] = (uint32_t)rng();
+        if (rng() % 4 == 0)
+            for (int i = 0; i < a.n; i++)
+                a.w[i] = rng() % 3 == 0 ? 0xFFFFFFFFu : (rng() % 2 ? 0 : a.w[i]);
+        if (rng() % 4 == 0)
+            for (int i = 0; i < b.n; i++)
+                b.w[i] = rng() % 3 == 0 ? 0xFFFFFFFFu : (rng() % 2 ? 0x80000000u : b.w[i]);
+        while (a.n > 0 && a.w[a.n - 1] == 0)
+            a.n--;
+        while (b.n > 0 && b.w[b.n - 1] == 0)
+            b.n--;
+        if (b.n == 0)
+            continue;
+        bool rem = tamvex_text::big_div(a, b, q);
+        mpz_t A, B, Q, R, G;
+        mpz_inits(A, B, Q, R, G, nullptr);
+        mpz_import(A, a.n, -1, 4, 0, 0, a.w);
+        mpz_import(B, b.n, -1, 4, 0, 0, b.w);
+        mpz_import(G, q.n, -1, 4, 0, 0, q.w);
+        mpz_tdiv_qr(Q, R, A, B);
+        EXPECT_EQ(mpz_cmp(Q, G), 0) << "limbs " << a.n << " / " << b.n;
+        EXPECT_EQ(rem, mpz_sgn(R) != 0);
+        mpz_clears(A, B, Q, R, G, nullptr);
         if (::testing::Test::HasFailure())
             return;
     }

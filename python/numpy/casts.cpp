@@ -4,13 +4,18 @@
 //    An integer of up to 53 bits is hi with lo = +0; a 64-bit one is its
 //    nearest binary64 hi and the exact remainder lo (at most 11 bits).
 //  from float128, rounded to nearest, ties to even ("same_kind"):
-//    float64 is the single binary64 sum hi + lo; float32 rounds the exact
+//    float64 is the single binary64 sum hi + lo (a zero with the sign of
+//    hi); float32 rounds the exact
 //    value once (round to odd into binary64, then to binary32).
 //  from float128 to integers ("unsafe"): truncated toward zero, exact for
 //    every value in range.  A NaN or a value whose truncation is out of range
 //    gives the type's minimum (0 for unsigned types) and raises the invalid
 //    floating-point flag, which numpy reports as "invalid value encountered
 //    in cast", as it does for float64.
+//  long double -> float128 ("same_kind"): hi and the remainder, exact for
+//    the x87 format within the binary64 range.
+//  unstructured void of the element size ('V16', 'V32') -> the element,
+//    bytes unchanged ("unsafe"); other voids are refused.
 //  float128 -> bool ("unsafe"): true unless the value is zero (NaN is true).
 //  into complex128 ("safe"): every type above as the real part with +0
 //    imaginary part, float128 itself, complex64 and complex128 part by part.
@@ -91,6 +96,17 @@ void to_real(const char *in, char *out)
     store_real(out, real_of(load_as<S>(in)));
 }
 
+// long double (x87: 64-bit significand, exact here; binary128 elsewhere:
+// lo rounded): hi its nearest binary64, lo the remainder.  Values beyond
+// the binary64 range become infinities or lose bits to underflow.
+void longdouble_to_real(const char *in, char *out)
+{
+    const long double v = load_as<long double>(in);
+    const double hi = static_cast<double>(v);
+    const double lo = std::isfinite(hi) ? static_cast<double>(v - hi) : 0.0;
+    store_real(out, tvx::float128(tamvex_from_hi_lo(hi, lo)));
+}
+
 void half_to_real(const char *in, char *out) { store_real(out, real_of_half(load_as<npy_half>(in))); }
 
 template <class S>
@@ -118,7 +134,12 @@ void real_to_complex(const char *in, char *out)
 void copy16(const char *in, char *out) { std::memmove(out, in, 16); }
 void copy32(const char *in, char *out) { std::memmove(out, in, 32); }
 
-double double_of(const tvx::float128 &x) { return hi_of(x) + lo_of(x); }
+// A zero keeps the sign of its leading part ({-0, +0} is -0, as its text).
+double double_of(const tvx::float128 &x)
+{
+    const double s = hi_of(x) + lo_of(x);
+    return s == 0.0 && hi_of(x) == 0.0 ? hi_of(x) : s;
+}
 
 // hi + lo rounded once to binary32: the sum is first rounded to odd in
 // binary64 (the neighbour with an odd last bit when the sum is inexact),
@@ -128,6 +149,8 @@ float float_of(const tvx::float128 &x)
 {
     const double a = hi_of(x), b = lo_of(x);
     const double s = a + b;
+    if (s == 0.0 && a == 0.0)
+        return static_cast<float>(a);
     if (!std::isfinite(s))
         return static_cast<float>(s);
     const double bb = s - a;
@@ -187,6 +210,30 @@ void real_to_int(const char *in, char *out)
     store_as<I>(out, static_cast<I>(v));
 }
 
+// Unstructured void of the element's size ('V16' / 'V32', such as a view of
+// an array of the dtype as 'V16') -> the element, bytes as they are
+// ("unsafe").  Any other void, structured ones included, is refused with
+// TypeError (numpy would otherwise reach a legacy cast table that has no
+// entry for a new DType).
+template <npy_intp Size>
+NPY_CASTING void_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *, PyArray_Descr *const *given,
+                         PyArray_Descr **loop, npy_intp *)
+{
+    PyArray_Descr *from = given[0];
+    if (from->elsize != Size || PyDataType_HASFIELDS(from) || PyDataType_HASSUBARRAY(from)) {
+        PyErr_Format(PyExc_TypeError, "cannot cast %R to tamvex_numpy.%s: only unstructured 'V%d' is taken",
+                     reinterpret_cast<PyObject *>(from), Size == 16 ? "float128" : "complex128",
+                     static_cast<int>(Size));
+        return static_cast<NPY_CASTING>(-1);
+    }
+    PyArray_Descr *to = Size == 16 ? float128_descr() : complex128_descr();
+    Py_INCREF(from);
+    Py_INCREF(to);
+    loop[0] = from;
+    loop[1] = to;
+    return NPY_UNSAFE_CASTING;
+}
+
 template <class S>
 void add_from_builtin(std::vector<PyArrayMethod_Spec *> &specs, PyArray_DTypeMeta *from)
 {
@@ -231,12 +278,17 @@ std::vector<PyArrayMethod_Spec *> real_cast_specs()
                                    exact_flags, cast_loop<half_to_real>));
     add_from_builtin<float>(specs, &PyArray_FloatDType);
     add_from_builtin<double>(specs, &PyArray_DoubleDType);
+    specs.push_back(make_cast_spec("void_to_tamvex_float128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
+                                   exact_flags, cast_loop<copy16>, reinterpret_cast<void *>(void_resolve<16>)));
+    specs.push_back(make_cast_spec("longdouble_to_tamvex_float128", &PyArray_LongDoubleDType, nullptr,
+                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
     specs.push_back(make_cast_spec("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
     specs.push_back(make_cast_spec("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
     specs.push_back(make_cast_spec("tamvex_float128_to_bool", nullptr, &PyArray_BoolDType, NPY_UNSAFE_CASTING,
                                    exact_flags, cast_loop<real_to_bool>));
+    add_real_text_cast_specs(specs);
     return specs;
 }
 
@@ -260,6 +312,8 @@ std::vector<PyArrayMethod_Spec *> complex_cast_specs()
                                    NPY_SAFE_CASTING, exact_flags, cast_loop<half_to_complex>));
     add_to_complex<float>(specs, &PyArray_FloatDType);
     add_to_complex<double>(specs, &PyArray_DoubleDType);
+    specs.push_back(make_cast_spec("void_to_tamvex_complex128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
+                                   exact_flags, cast_loop<copy32>, reinterpret_cast<void *>(void_resolve<32>)));
     specs.push_back(make_cast_spec("tamvex_float128_to_tamvex_complex128", &Float128DType, nullptr,
                                    NPY_SAFE_CASTING, exact_flags, cast_loop<real_to_complex>));
     specs.push_back(make_cast_spec("complex64_to_tamvex_complex128", &PyArray_CFloatDType, nullptr,
@@ -270,6 +324,7 @@ std::vector<PyArrayMethod_Spec *> complex_cast_specs()
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
     specs.push_back(make_cast_spec("tamvex_complex128_to_complex64", nullptr, &PyArray_CFloatDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
+    add_complex_text_cast_specs(specs);
     return specs;
 }
 

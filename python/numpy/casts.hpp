@@ -1,5 +1,5 @@
-// casts.hpp - the cast specifications of the two DTypes (casts.cpp),
-// handed to numpy when each DType
+// casts.hpp - the cast specifications of the two DTypes (casts.cpp, and
+// text.cpp for the casts to and from text), handed to numpy when each DType
 // is made.  Each list names the new DType as null, as numpy asks.
 #ifndef TAMVEX_NUMPY_CASTS_HPP
 #define TAMVEX_NUMPY_CASTS_HPP
@@ -12,6 +12,8 @@ namespace tvxnp {
 
 std::vector<PyArrayMethod_Spec *> real_cast_specs();
 std::vector<PyArrayMethod_Spec *> complex_cast_specs();
+void add_real_text_cast_specs(std::vector<PyArrayMethod_Spec *> &specs);
+void add_complex_text_cast_specs(std::vector<PyArrayMethod_Spec *> &specs);
 
 // A strided loop over one input and one output element per step.
 template <void (*Convert)(const char *in, char *out)>

@@ -46,12 +46,35 @@ PyObject *dtype_repr(PyObject *self)
                                                                 : "tamvex_numpy.float128");
 }
 
+// descr == DType class is true for the descriptor's own class (so that
+// a.dtype == tamvex_numpy.float128 holds, as a.dtype == np.float64 does);
+// every other comparison is numpy's.
+PyObject *dtype_richcompare(PyObject *self, PyObject *other, int op)
+{
+    if ((op == Py_EQ || op == Py_NE) && PyType_Check(other)
+        && Py_TYPE(other) == &PyArrayDTypeMeta_Type) {
+        const bool same = reinterpret_cast<PyTypeObject *>(other) == Py_TYPE(self);
+        return PyBool_FromLong((op == Py_EQ) == same);
+    }
+    return PyArrayDescr_Type.tp_richcompare(self, other, op);
+}
+
 // Pickled as a call of the DType class with no arguments, which gives the
 // descriptor back.
 PyObject *dtype_reduce(PyObject *self, PyObject *)
 {
     return Py_BuildValue("(O())", reinterpret_cast<PyObject *>(Py_TYPE(self)));
 }
+
+// dtype.name: the same text (numpy would make "Float128DType128" of the
+// class name and the size in bits).
+PyObject *dtype_name(PyObject *self, void *) { return dtype_repr(self); }
+
+PyGetSetDef dtype_getset[] = {
+    {"name", dtype_name, nullptr, "The name, as the repr: tamvex_numpy.float128 / tamvex_numpy.complex128.",
+     nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
 
 PyMethodDef dtype_methods[] = {
     {"__reduce__", dtype_reduce, METH_NOARGS, "Pickle as the DType class called with no arguments."},
@@ -187,7 +210,7 @@ int real_arg_extremum(void *data, npy_intp n, npy_intp *index, void *)
     return 0;
 }
 
-int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, const char *attr_name,
+int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, const char *class_name,
                npy_intp elsize, PyTypeObject *scalar_type, std::vector<PyArrayMethod_Spec *> &casts,
                PyType_Slot *slots, PyArray_Descr **singleton)
 {
@@ -201,6 +224,9 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     t->tp_repr = dtype_repr;
     t->tp_str = dtype_repr;
     t->tp_methods = dtype_methods;
+    t->tp_getset = dtype_getset;
+    t->tp_richcompare = dtype_richcompare;
+    t->tp_hash = PyArrayDescr_Type.tp_hash;
     t->tp_doc = elsize == 16 ? "The DType of tamvex.Float128 elements (16 bytes: hi, lo)."
                              : "The DType of tamvex.Complex128 elements (32 bytes: real hi, lo; imag hi, lo).";
     Py_SET_TYPE(t, &PyArrayDTypeMeta_Type);
@@ -221,14 +247,8 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     dtype->singleton = d;
 
     Py_INCREF(t);
-    if (PyModule_AddObject(module, t->tp_name + sizeof "tamvex_numpy._core" - 1 + 1,
-                           reinterpret_cast<PyObject *>(t)) < 0) {
+    if (PyModule_AddObject(module, class_name, reinterpret_cast<PyObject *>(t)) < 0) {
         Py_DECREF(t);
-        return -1;
-    }
-    Py_INCREF(d);
-    if (PyModule_AddObject(module, attr_name, reinterpret_cast<PyObject *>(d)) < 0) {
-        Py_DECREF(d);
         return -1;
     }
     return 0;
@@ -277,12 +297,12 @@ int init_dtypes(PyObject *module)
     };
 
     std::vector<PyArrayMethod_Spec *> real_casts = real_cast_specs();
-    if (make_dtype(module, &Float128DType, "tamvex_numpy._core.Float128DType", "float128", 16,
+    if (make_dtype(module, &Float128DType, "tamvex_numpy._core.Float128DType", "Float128DType", 16,
                    reinterpret_cast<PyTypeObject *>(float128_type), real_casts, real_slots,
                    &float128_singleton) < 0)
         return -1;
     std::vector<PyArrayMethod_Spec *> complex_casts = complex_cast_specs();
-    return make_dtype(module, &Complex128DType, "tamvex_numpy._core.Complex128DType", "complex128", 32,
+    return make_dtype(module, &Complex128DType, "tamvex_numpy._core.Complex128DType", "Complex128DType", 32,
                       reinterpret_cast<PyTypeObject *>(complex128_type), complex_casts, complex_slots,
                       &complex128_singleton);
 }

@@ -9,7 +9,7 @@ namespace tvxnp {
 int init_promoters()
 {
     const char *const same[] = {"add", "subtract", "multiply", "divide", "power", "arctan2", "fmod", "maximum",
-                                "minimum", "fmax", "fmin", "copysign", "matmul", "vecdot"};
+                                "minimum", "fmax", "fmin", "copysign", "hypot", "matmul", "vecdot"};
     const char *const to_bool[] = {"equal", "not_equal", "less", "less_equal", "greater", "greater_equal"};
     for (const char *name : same)
         if (add_promoters(name, 2, 1, false) < 0)

@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 
 #include "common.hpp"
+#include "text.hpp"
 
 #include <cmath>
 
@@ -111,6 +112,8 @@ int real_from_object(PyObject *obj, tvx::float128 *out)
     }
     if (PyLong_Check(obj))
         return real_from_int(obj, out);
+    if (PyUnicode_Check(obj))
+        return real_from_text(obj, out);
     if (PyArray_IsScalar(obj, Integer) || PyArray_IsScalar(obj, Bool)) {
         PyObject *as_int = PyNumber_Index(obj);
         if (!as_int)
@@ -160,6 +163,8 @@ int complex_from_object(PyObject *obj, tvx::complex128 *out)
         *out = tvx::complex128(c.real, c.imag);
         return 0;
     }
+    if (PyUnicode_Check(obj))
+        return complex_from_text(obj, out);
     tvx::float128 re;
     if (real_from_object(obj, &re) < 0) {
         if (PyErr_ExceptionMatches(PyExc_TypeError)) {

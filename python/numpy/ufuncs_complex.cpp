@@ -6,7 +6,9 @@
 //   negative: both parts negated (every lane's sign flipped);
 //   positive: the element unchanged;  conjugate: the imaginary part negated;
 //   square: z * z;
-//   equal / not_equal: both parts equal (tvx comparison of each part) / not.
+//   equal / not_equal: both parts equal (tvx comparison of each part) / not;
+//   isnan / isinf: either part NaN / infinite; isfinite: neither (numpy's
+//   rules for complex values).
 // complex exp, log and sqrt are not offered.
 #include "kernels.hpp"
 #include "ufunc_support.hpp"
@@ -23,6 +25,9 @@ C negative_of(const C &z) { return C(-z.real(), -z.imag()); }
 C positive_of(const C &z) { return z; }
 C conjugate_of(const C &z) { return C(z.real(), -z.imag()); }
 C square_of(const C &z) { return z * z; }
+bool isnan_of(const C &z) { return tvx::isnan(z.real()) || tvx::isnan(z.imag()); }
+bool isinf_of(const C &z) { return tvx::isinf(z.real()) || tvx::isinf(z.imag()); }
+bool isfinite_of(const C &z) { return !isnan_of(z) && !isinf_of(z); }
 bool equal_of(const C &a, const C &b) { return a.real() == b.real() && a.imag() == b.imag(); }
 bool not_equal_of(const C &a, const C &b) { return !equal_of(a, b); }
 
@@ -47,6 +52,12 @@ int binary(const char *name, PyArrayMethod_GetReductionInitial *initial = nullpt
 {
     return add_loop(name, {&Complex128DType, &Complex128DType, &Complex128DType}, 2,
                     binary_loop<C, const C &, const C &, Fn>, initial);
+}
+
+template <bool (*Fn)(const C &)>
+int predicate(const char *name)
+{
+    return add_loop(name, {&Complex128DType, &PyArray_BoolDType}, 1, unary_loop<bool, const C &, Fn>);
 }
 
 using binary_kernel = void (*)(const char *, ptrdiff_t, const char *, ptrdiff_t, char *, ptrdiff_t, ptrdiff_t);
@@ -77,7 +88,8 @@ int comparison(const char *name)
 int init_complex_ufuncs()
 {
     const int failed =
-        kernel_binary<kernels::complex_add>("add", empty_initial<0>) || kernel_binary<kernels::complex_subtract>("subtract")
+        kernel_binary<kernels::complex_add>("add", empty_initial<0>)
+        || kernel_binary<kernels::complex_subtract>("subtract")
         || kernel_binary<kernels::complex_multiply>("multiply", empty_initial<1>) || binary<divide_of>("divide")
         || unary<negative_of>("negative") || unary<positive_of>("positive")
         || unary<conjugate_of>("conjugate") || unary<square_of>("square")
@@ -85,7 +97,8 @@ int init_complex_ufuncs()
         || unary<tvx::sinh>("sinh") || unary<tvx::cosh>("cosh") || unary<tvx::tanh>("tanh")
         || add_loop("absolute", {&Complex128DType, &Float128DType}, 1,
                     unary_loop<F, const C &, static_cast<F (*)(const C &)>(tvx::abs)>)
-        || comparison<equal_of>("equal") || comparison<not_equal_of>("not_equal");
+        || comparison<equal_of>("equal") || comparison<not_equal_of>("not_equal")
+        || predicate<isnan_of>("isnan") || predicate<isinf_of>("isinf") || predicate<isfinite_of>("isfinite");
     return failed ? -1 : 0;
 }
 

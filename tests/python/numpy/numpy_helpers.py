@@ -98,3 +98,16 @@ def random_pairs(rng, count, lo_exp=-30, hi_exp=30, sign=True):
 
 def operands(seed=1, count=40, lo_exp=-30, hi_exp=30):
     return EDGE_PAIRS + random_pairs(random.Random(seed), count, lo_exp, hi_exp)
+
+
+def run_child(code, timeout=600):
+    """Run code in a fresh interpreter with this one's environment: a crash
+    there fails one test instead of the run.  Returns the finished process."""
+    import os
+    import subprocess
+    import sys
+    here = os.path.dirname(os.path.abspath(__file__))
+    path = os.pathsep.join([p for p in [os.environ.get("PYTHONPATH")] if p] + [here])
+    env = dict(os.environ, PYTHONPATH=path)
+    return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env,
+                          timeout=timeout)

@@ -82,3 +82,44 @@ def test_isfinite_signbit_copysign():
         flip = (math.copysign(1, p[0]) < 0) != (math.copysign(1, q[0]) < 0)
         want = (-p[0], -p[1]) if flip else p
         assert g == bits(real_array([want]))[0]
+
+
+def exact_mp(p):
+    import mpmath
+    return mpmath.mpf(p[0]) + mpmath.mpf(p[1])
+
+
+def test_cbrt_and_hypot_are_double_double_accurate():
+    import mpmath
+    mpmath.mp.prec = 300
+    pairs = [p for p in operands(seed=13, count=1500, lo_exp=-1070, hi_exp=1020)
+             if finite(p) and p[0] != 0]
+    got = np.cbrt(real_array(pairs)).view(np.float64).reshape(-1, 2).tolist()
+    for p, g in zip(pairs, got):
+        v = exact_mp(p)
+        want = mpmath.sign(v) * mpmath.cbrt(abs(v))
+        assert abs(exact_mp(g) - want) <= abs(want) * mpmath.mpf(2) ** -102, p
+    qs = pairs[::-1]
+    got = np.hypot(real_array(pairs), real_array(qs)).view(np.float64).reshape(-1, 2).tolist()
+    checked = 0
+    for p, q, g in zip(pairs, qs, got):
+        want = mpmath.hypot(exact_mp(p), exact_mp(q))
+        if want >= mpmath.mpf(2) ** -969 and want < mpmath.mpf(2) ** 1023:   # full precision, no overflow
+            assert abs(exact_mp(g) - want) <= want * mpmath.mpf(2) ** -102, (p, q)
+            checked += 1
+    assert checked > 1000
+
+
+def test_cbrt_and_hypot_special_values():
+    inf, nan = math.inf, math.nan
+    c = np.cbrt(real_array([(0.0, 0.0), (-0.0, 0.0), (inf, 0.0), (-inf, 0.0), (nan, 0.0), (-27.0, 0.0),
+                            (2.0 ** -1074, 0.0)])).view(np.float64).reshape(-1, 2).tolist()
+    assert [math.copysign(1, v[0]) for v in c[:2]] == [1, -1] and c[0][0] == 0 == c[1][0]
+    assert c[2][0] == inf and c[3][0] == -inf and math.isnan(c[4][0]) and c[5] == [-3.0, 0.0]
+    assert abs(c[6][0] - 2.0 ** (-1074 / 3)) < 1e-20 * 2.0 ** (-1074 / 3)
+    xs = [(inf, 0.0), (nan, 0.0), (nan, 0.0), (0.0, 0.0), (1e308, 0.0), (1.7e308, 0.0), (3.0, 0.0), (-1e-320, 0.0)]
+    ys = [(nan, 0.0), (1.0, 0.0), (-inf, 0.0), (-0.0, 0.0), (1e308, 0.0), (1.7e308, 0.0), (-4.0, 0.0), (0.0, 0.0)]
+    h = np.hypot(real_array(xs), real_array(ys)).view(np.float64).reshape(-1, 2).tolist()
+    assert h[0][0] == inf and math.isnan(h[1][0]) and h[2][0] == inf and h[3] == [0.0, 0.0]
+    assert abs(h[4][0] - 1e308 * math.sqrt(2)) <= 1e292 and h[5][0] == inf and h[6] == [5.0, 0.0]
+    assert h[7] == [1e-320, 0.0]
