@@ -101,19 +101,19 @@ void dot(benchmark::State &state, k::path p)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void matmul(benchmark::State &state, k::path p)
+/* An n x n matrix times an n x m one (m = n: square; m = 1: a vector). */
+void matmul(benchmark::State &state, k::path p, ptrdiff_t n, ptrdiff_t m)
 {
     if (!select(state, p))
         return;
-    const ptrdiff_t n = state.range(0);
-    std::vector<double> a = random_elements(n * n, -1, 1, 7), b = random_elements(n * n, -1, 1, 8), c(2 * n * n);
+    std::vector<double> a = random_elements(n * n, -1, 1, 7), b = random_elements(n * m, -1, 1, 8), c(2 * n * m);
     for (auto _ : state) {
-        k::matmul((const char *)a.data(), 16 * n, 16, (const char *)b.data(), 16 * n, 16, (char *)c.data(), 16 * n,
-                  16, n, n, n);
+        k::matmul((const char *)a.data(), 16 * n, 16, (const char *)b.data(), 16 * m, 16, (char *)c.data(), 16 * m,
+                  16, n, n, m);
         benchmark::DoNotOptimize(c.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns/madd"] = benchmark::Counter(double(n) * n * n * state.iterations() * 1e-9,
+    state.counters["ns/madd"] = benchmark::Counter(double(n) * n * m * state.iterations() * 1e-9,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -136,7 +136,8 @@ int main(int argc, char **argv)
         {"cos", [](benchmark::State &s, k::path p) { unary<k::cos>(s, p, -5.0, 5.0); }},
         {"sum", sum},
         {"dot", dot},
-        {"matmul256", matmul},
+        {"matmul256", [](benchmark::State &s, k::path p) { matmul(s, p, 256, 256); }},
+        {"matvec1024", [](benchmark::State &s, k::path p) { matmul(s, p, 1024, 1); }},
     };
     for (const entry &e : entries)
         for (k::path p : {k::path::plain, k::path::avx2}) {
@@ -144,8 +145,8 @@ int main(int argc, char **argv)
             auto run = e.run;
             auto *b = benchmark::RegisterBenchmark(name.c_str(), [run, p](benchmark::State &s) { run(s, p); });
             b->Unit(benchmark::kMicrosecond);
-            if (std::string(e.name) == "matmul256")
-                b->Arg(256)->Unit(benchmark::kMillisecond);
+            if (std::string(e.name).compare(0, 3, "mat") == 0)
+                b->Unit(benchmark::kMillisecond);
         }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -312,15 +312,18 @@ inline void dot(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, ptrdif
 /* C[i, j] = dot(row i of A, column j of B) for the n x k matrix A and the
  * k x m matrix B, each element summed in k order as in dot; elements in
  * row order.  Where C overlaps A or B, or itself, this plain order is kept
- * on every path.  Below four columns the AVX2 panels of sixteen would be
- * mostly empty lanes, and the plain loop's dots are faster. */
+ * on every path.  The AVX2 path puts columns in lanes, or rows where there
+ * are fewer than four columns. */
 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk, ptrdiff_t sBj,
                    char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k, ptrdiff_t m)
 {
 #if TVXNP_KERNELS_HAVE_AVX2
-    if (active_path() == path::avx2 && n > 0 && m >= 4 && k > 0 &&
-        matmul_may_batch(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m))
-        return avx2::matmul(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m);
+    if (active_path() == path::avx2 && n > 0 && m > 0 && k > 0 &&
+        matmul_may_batch(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m)) {
+        if (m >= 4)
+            return avx2::matmul(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m);
+        return avx2::matmul_rows(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m);
+    }
 #endif
     for (ptrdiff_t i = 0; i < n; ++i)
         for (ptrdiff_t j = 0; j < m; ++j)

@@ -528,6 +528,30 @@ TVXNP_AVX2 void unary(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdif
         Op::scalar(a + i * sa, o + i * so);
 }
 
+/* tamvex_mul(a, b) per lane on the main path, from the Veltkamp halves of
+ * both leading parts (a_big + a_small = a.hi, b_big + b_small = b.hi) as
+ * Dekker's product error takes them; the caller checks the result. */
+TVXNP_AVX2_INLINE v4 mul_from_halves(v4 a, __m256d a_big, __m256d a_small, v4 b, __m256d b_big, __m256d b_small)
+{
+    __m256d p = _mm256_mul_pd(a.hi, b.hi);
+    __m256d e = _mm256_sub_pd(_mm256_mul_pd(a_big, b_big), p);
+    e = _mm256_add_pd(e, _mm256_mul_pd(a_big, b_small));
+    e = _mm256_add_pd(e, _mm256_mul_pd(a_small, b_big));
+    e = _mm256_add_pd(e, _mm256_mul_pd(a_small, b_small));
+    e = _mm256_add_pd(e, _mm256_add_pd(_mm256_mul_pd(a.hi, b.lo), _mm256_mul_pd(a.lo, b.hi)));
+    __m256d ph = _mm256_add_pd(p, e);
+    return {ph, _mm256_sub_pd(e, _mm256_sub_pd(ph, p))};
+}
+
+/* The Veltkamp halves of x: big = t - (t - x) with t = (2^27 + 1) x, and
+ * small = x - big, as _tamvex_dekker_err forms them. */
+TVXNP_AVX2_INLINE void halves(__m256d x, __m256d &big, __m256d &small)
+{
+    __m256d t = _mm256_mul_pd(splat(134217729.0), x);
+    big = _mm256_sub_pd(t, _mm256_sub_pd(t, x));
+    small = _mm256_sub_pd(x, big);
+}
+
 /*
  * C = A B, C[i, j] = the sum over kk in index order of
  * tamvex_mul(A[i, kk], B[kk, j]) added with tamvex_add to an accumulator
@@ -560,7 +584,6 @@ TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const
      * halves of the leading parts. */
     std::vector<double> panel(KB * V * 16);
     std::vector<double> acc(R * V * 8);   /* per row and vector: 4 leading, 4 trailing parts */
-    __m256d split = splat(134217729.0);
     for (ptrdiff_t j0 = 0; j0 < m; j0 += W) {
         int w = m - j0 < W ? (int)(m - j0) : W;
         for (ptrdiff_t i0 = 0; i0 < n; i0 += R) {
@@ -576,11 +599,10 @@ TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const
                         row[c / 4 * 16 + 4 + c % 4] = _tamvex_lo(b);
                     }
                     for (int v = 0; v < V; v++) {
-                        __m256d bh = _mm256_loadu_pd(row + v * 16);
-                        __m256d t = _mm256_mul_pd(split, bh);
-                        __m256d big = _mm256_sub_pd(t, _mm256_sub_pd(t, bh));
+                        __m256d big, small;
+                        halves(_mm256_loadu_pd(row + v * 16), big, small);
                         _mm256_storeu_pd(row + v * 16 + 8, big);
-                        _mm256_storeu_pd(row + v * 16 + 12, _mm256_sub_pd(bh, big));
+                        _mm256_storeu_pd(row + v * 16 + 12, small);
                     }
                 }
                 for (ptrdiff_t r = 0; r < rows; r++) {
@@ -589,27 +611,17 @@ TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const
                         chains[v] = {_mm256_loadu_pd(&acc[(r * V + v) * 8]), _mm256_loadu_pd(&acc[(r * V + v) * 8 + 4])};
                     const char *a_row = A + (i0 + r) * sAi + k0 * sAk;
                     for (ptrdiff_t kk = 0; kk < kn; kk++) {
-                        tamvex a = load1(a_row + kk * sAk);
-                        __m256d ahi = splat(_tamvex_hi(a)), alo = splat(_tamvex_lo(a));
-                        __m256d t = _mm256_mul_pd(split, ahi);
-                        __m256d a_big = _mm256_sub_pd(t, _mm256_sub_pd(t, ahi));
-                        __m256d a_small = _mm256_sub_pd(ahi, a_big);
+                        tamvex a1 = load1(a_row + kk * sAk);
+                        v4 a = {splat(_tamvex_hi(a1)), splat(_tamvex_lo(a1))};
+                        __m256d a_big, a_small;
+                        halves(a.hi, a_big, a_small);
                         const double *row = &panel[kk * V * 16];
                         for (int v = 0; v < V; v++) {
-                            __m256d bhi = _mm256_loadu_pd(row + v * 16), blo = _mm256_loadu_pd(row + v * 16 + 4);
+                            v4 b = {_mm256_loadu_pd(row + v * 16), _mm256_loadu_pd(row + v * 16 + 4)};
                             __m256d b_big = _mm256_loadu_pd(row + v * 16 + 8);
                             __m256d b_small = _mm256_loadu_pd(row + v * 16 + 12);
-                            /* tamvex_mul(a, b), its Dekker error from the halves. */
-                            __m256d p = _mm256_mul_pd(ahi, bhi);
-                            __m256d e = _mm256_sub_pd(_mm256_mul_pd(a_big, b_big), p);
-                            e = _mm256_add_pd(e, _mm256_mul_pd(a_big, b_small));
-                            e = _mm256_add_pd(e, _mm256_mul_pd(a_small, b_big));
-                            e = _mm256_add_pd(e, _mm256_mul_pd(a_small, b_small));
-                            e = _mm256_add_pd(e, _mm256_add_pd(_mm256_mul_pd(ahi, blo), _mm256_mul_pd(alo, bhi)));
-                            __m256d ph = _mm256_add_pd(p, e);
-                            v4 prod = {ph, _mm256_sub_pd(e, _mm256_sub_pd(ph, p))};
                             __m256d unchecked = _mm256_setzero_pd();   /* checked once at the end */
-                            chains[v] = add(chains[v], prod, unchecked);
+                            chains[v] = add(chains[v], mul_from_halves(a, a_big, a_small, b, b_big, b_small), unchecked);
                         }
                     }
                     for (int v = 0; v < V; v++) {
@@ -635,6 +647,62 @@ TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const
                 } else {
                     for (int c = 0; c < w; c++)
                         store1(c_row + c * sCj, tamvex_from_hi_lo(out[c / 4 * 8 + c % 4], out[c / 4 * 8 + 4 + c % 4]));
+                }
+            }
+        }
+    }
+}
+
+/*
+ * The matrix product for fewer than four columns (a matrix times a vector,
+ * for one): rows of A in lanes instead, sixteen rows (four vectors) per
+ * step, each lane the chain of one C[i, j] in kk order, with B[kk, j] in
+ * every lane.  Checked as in matmul; the last n mod 16 rows, and any block
+ * of sixteen with a leading part that is not finite at the end, take the
+ * plain dots.
+ */
+TVXNP_AVX2 inline void matmul_rows(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk,
+                                   ptrdiff_t sBj, char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k,
+                                   ptrdiff_t m)
+{
+    constexpr int V = 4;
+    for (ptrdiff_t i0 = 0; i0 < n; i0 += 4 * V) {
+        ptrdiff_t rows = n - i0 < 4 * V ? n - i0 : 4 * V;
+        for (ptrdiff_t j = 0; j < m; j++) {
+            char *c = C + i0 * sCi + j * sCj;
+            bool done = false;
+            if (rows == 4 * V) {
+                v4 acc[V];
+                for (int v = 0; v < V; v++)
+                    acc[v] = from_double(_mm256_setzero_pd());
+                for (ptrdiff_t kk = 0; kk < k; kk++) {
+                    tamvex b1 = load1(B + kk * sBk + j * sBj);
+                    v4 b = {splat(_tamvex_hi(b1)), splat(_tamvex_lo(b1))};
+                    __m256d b_big, b_small;
+                    halves(b.hi, b_big, b_small);
+                    for (int v = 0; v < V; v++) {
+                        v4 a = load4(A + (i0 + 4 * v) * sAi + kk * sAk, sAi);
+                        __m256d a_big, a_small;
+                        halves(a.hi, a_big, a_small);
+                        __m256d unchecked = _mm256_setzero_pd();   /* checked once at the end */
+                        acc[v] = add(acc[v], mul_from_halves(a, a_big, a_small, b, b_big, b_small), unchecked);
+                    }
+                }
+                __m256d bad = _mm256_setzero_pd();
+                for (int v = 0; v < V; v++)
+                    bad = _mm256_or_pd(bad, not_finite(acc[v].hi));
+                if (_mm256_movemask_pd(bad) == 0) {
+                    for (int v = 0; v < V; v++)
+                        store4(c + 4 * v * sCi, sCi, acc[v]);
+                    done = true;
+                }
+            }
+            if (!done) {
+                for (ptrdiff_t r = 0; r < rows; r++) {
+                    tamvex s = tamvex_from_hi_lo(0.0, 0.0);
+                    for (ptrdiff_t kk = 0; kk < k; kk++)
+                        s = tamvex_add(s, tamvex_mul(load1(A + (i0 + r) * sAi + kk * sAk), load1(B + kk * sBk + j * sBj)));
+                    store1(c + r * sCi, s);
                 }
             }
         }

@@ -431,8 +431,8 @@ TEST(Kernels, SumAndDotThroughSpecialPaths)
 }
 
 // Matrix products of many shapes (panels of 16 columns and their
-// remainders, several blocks of 64 rows and of 256 terms, fewer than four
-// columns), transposed and negative strides, against the dot of each
+// remainders, several blocks of 64 rows and of 256 terms; fewer than four
+// columns, with rows in lanes and their remainders), transposed and negative strides, against the dot of each
 // row and column; some matrices carry infinities and NaN so that whole
 // rows fall back to the scalar steps, or huge values whose products
 // overflow.
@@ -449,6 +449,8 @@ TEST(Kernels, MatmulIsTheDotOfEachRowAndColumn)
         {6, 11, 21, false, false, false, 9}, {9, 13, 35, true, false, true, 40},  {3, 40, 19, false, true, false, 200},
         {70, 300, 20, false, false, false, 0}, {66, 260, 18, true, false, false, 3000}, {5, 6, 2, false, false, false, 0},
         {9, 3, 3, true, true, false, 4},
+        {40, 300, 1, false, false, false, 0},  {37, 20, 3, false, false, true, 60}, {16, 5, 2, true, false, false, 0},
+        {33, 7, 1, false, true, true, 0},      {48, 9, 2, false, false, false, 5},
     };
     on_every_path([&](k::path) {
         std::mt19937_64 rng(6);
