@@ -7,8 +7,10 @@
  *
  * Every pointer is a byte pointer with any alignment, every stride is in
  * bytes and may be negative or zero.  Each output element is exactly the
- * result of the flat scalar function (tamvex_add, tamvex_complex_mul, ...) on the
- * corresponding inputs, bit for bit.  An output may be an input exactly
+ * result of the flat scalar function (tamvex_add, tamvex_complex_mul, ...)
+ * on the corresponding inputs, bit for bit (but for the sign and payload of
+ * a NaN that the arithmetic makes, which the library leaves unspecified),
+ * whichever loops run (see path).  An output may be an input exactly
  * (o == a, so == sa) or overlap it in any other way (numpy's accumulate
  * passes o = a + sa): elements are then produced in index order, each
  * written before the next is read, which is what a plain loop does.
@@ -16,9 +18,9 @@
 #ifndef TVXNP_KERNELS_HPP
 #define TVXNP_KERNELS_HPP
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstring>
 
 #include "tamvex.h"
@@ -74,6 +76,7 @@ inline bool path_supported(path p)
 #endif
 }
 
+/* The choice, made on first use: the best path supported. */
 inline path &path_slot()
 {
     static path chosen = path_supported(path::avx2) ? path::avx2 : path::plain;

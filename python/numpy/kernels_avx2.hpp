@@ -17,7 +17,14 @@
  * sends the scalar function away from its main path (or a wider one) and
  * ORs it into a mask `bad`; a group of four with any bad lane is discarded
  * before anything is stored and recomputed element by element with the
- * scalar function.  So the special paths never need a vector copy.
+ * scalar function.  So the special paths never need a vector copy.  The
+ * matrix products test once, at the end of each chain of sums (see
+ * matmul).
+ *
+ * Complex elements (real part, then imaginary part) go as two such groups,
+ * one of real parts and one of imaginary parts.  The functions with long
+ * polynomial chains (exp, log, sin, cos) take several groups at once and
+ * advance their chains side by side (see unary).
  *
  * Lane order: load4 puts elements 0, 1, 2, 3 into lanes 0, 2, 1, 3 (the
  * unpack instructions work within 128-bit halves) and store4 undoes it;
@@ -26,8 +33,8 @@
 #ifndef TVXNP_KERNELS_AVX2_HPP
 #define TVXNP_KERNELS_AVX2_HPP
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <cstddef>
 #include <vector>
 
@@ -712,5 +719,8 @@ TVXNP_AVX2 inline void matmul_rows(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, 
 }  // namespace avx2
 }  // namespace kernels
 }  // namespace tvxnp
+
+#undef TVXNP_AVX2
+#undef TVXNP_AVX2_INLINE
 
 #endif /* TVXNP_KERNELS_AVX2_HPP */
