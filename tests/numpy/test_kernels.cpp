@@ -141,11 +141,12 @@ struct layout {
     ptrdiff_t sa, sb, so, misalign;
 };
 
-// Input strides, negative, zero and element-overlapping ones included, at
-// aligned and unaligned addresses.
+// Input strides, negative, zero and element-overlapping ones included, and
+// output strides that are not multiples of 16, at aligned and unaligned
+// addresses.
 const layout layouts[] = {
     {16, 16, 16, 0}, {16, 16, 16, 1}, {48, 32, 16, 8}, {-16, 16, -32, 3}, {0, 16, 16, 5},
-    {16, 0, -16, 0}, {8, 24, 16, 7}, {-48, -16, 64, 2},
+    {16, 0, -16, 0}, {8, 24, 16, 7}, {-48, -16, 64, 2}, {16, 32, 40, 1}, {-24, 16, -56, 6},
 };
 
 const ptrdiff_t sizes[] = {0, 1, 3, 4, 5, 7, 8, 9, 64, 203};
