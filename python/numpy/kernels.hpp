@@ -238,7 +238,7 @@ TVXNP_UNARY(log, unary_loop<tamvex_log>, op_log)
 TVXNP_UNARY(sin, unary_loop<tamvex_sin>, op_sin)
 TVXNP_UNARY(cos, unary_loop<tamvex_cos>, op_cos)
 /* complex128 elements: tamvex_complex_add, _sub, _mul. */
-TVXNP_BINARY(complex_add, complex_binary_loop<tamvex_complex_add>, op_complex_add, 32)
+TVXNP_BINARY(complex_add_elements, complex_binary_loop<tamvex_complex_add>, op_complex_add, 32)
 TVXNP_BINARY(complex_subtract, complex_binary_loop<tamvex_complex_sub>, op_complex_sub, 32)
 TVXNP_BINARY(complex_multiply, complex_binary_loop<tamvex_complex_mul>, op_complex_mul, 32)
 
@@ -310,6 +310,43 @@ inline void dot(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, ptrdif
     }
     double result[2] = {hi, lo};
     std::memcpy(out, result, sizeof result);
+}
+
+/* *acc = (((*acc + a[0]) + a[1]) + ...) with tamvex_complex_add, for
+ * complex elements: the chains of the real and the imaginary parts side by
+ * side, checked at the end as in sum_into. */
+inline void complex_sum_into(char *acc, const char *a, ptrdiff_t sa, ptrdiff_t n)
+{
+    double start[4], x[4];
+    std::memcpy(start, acc, sizeof start);
+    double re_hi = start[0], re_lo = start[1], im_hi = start[2], im_lo = start[3];
+    for (ptrdiff_t i = 0; i < n; ++i) {
+        std::memcpy(x, a + i * sa, sizeof x);
+        add_main_path(re_hi, re_lo, x[0], x[1]);
+        add_main_path(im_hi, im_lo, x[2], x[3]);
+    }
+    if (TAMVEX_UNLIKELY(std::isnan(re_hi) || std::isnan(im_hi))) {
+        tamvex_complex s = load_complex(acc);
+        for (ptrdiff_t i = 0; i < n; ++i)
+            s = tamvex_complex_add(s, load_complex(a + i * sa));
+        tamvex_extract(s.real, &re_hi, &re_lo);
+        tamvex_extract(s.imag, &im_hi, &im_lo);
+    }
+    double out[4] = {re_hi, re_lo, im_hi, im_lo};
+    std::memcpy(acc, out, sizeof out);
+}
+
+/* o[i] = tamvex_complex_add(a[i], b[i]).  numpy's sum passes the output as
+ * the first input, both with stride 0: when b does not meet that element,
+ * this is the running sum complex_sum_into, with the same result. */
+inline void complex_add(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n)
+{
+    if (n > 0 && a == o && sa == 0 && so == 0) {
+        extent x = extent_of(b, sb, n, 32), y = extent_of(o, 0, 1, 32);
+        if (x.end <= y.first || y.end <= x.first)
+            return complex_sum_into(o, b, sb, n);
+    }
+    complex_add_elements(a, sa, b, sb, o, so, n);
 }
 
 /* C[i, j] = dot(row i of A, column j of B) for the n x k matrix A and the

@@ -320,7 +320,9 @@ TEST(Kernels, OverlappingOutputsFollowIndexOrder)
 // The complex kernels against tamvex_complex_add, _sub and _mul, on one
 // buffer holding the operands and the output: apart, in place, shifted by
 // whole or half elements (so that real parts overwrite imaginary ones), with
-// negative, zero and gapped strides.  The buffer's 16-byte cells mix
+// negative, zero and gapped strides, and as numpy's sum passes them (the
+// output is the first operand at stride 0), also with the second operand
+// running over the output.  The buffer's 16-byte cells mix
 // moderate values with the edges, whose products overflow or make NaN.
 TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
 {
@@ -342,6 +344,7 @@ TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
         {48, -32, 32, 4608, -4608}, {32, 32, 32, 4608, 0},      {-32, 32, -32, 4608, 0},
         {32, 32, 32, 4608, 32},     {32, 32, 32, 4608, 16},     {32, 32, 32, 4608, -16},
         {32, 32, 16, 4608, 64},     {32, 32, 32, 16, -4608},    {32, 32, 0, 4608, -4608},
+        {0, 32, 0, 4608, 0},        {0, 32, 0, 0, 0},           {0, -32, 0, 64, 0},
     };
     on_every_path([&](k::path) {
         std::mt19937_64 rng(9);
