@@ -360,9 +360,10 @@ inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, p
 #if TVXNP_KERNELS_HAVE_AVX2
     if (active_path() == path::avx2 && n > 0 && m > 0 && k > 0 &&
         matmul_may_batch(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m)) {
-        if (m >= 4)
-            return avx2::matmul(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m);
-        return avx2::matmul_rows(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m);
+        if (m < 4)
+            return avx2::matmul_rows(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m);
+        if (avx2::matmul(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m))
+            return;   /* else no memory for its panels: the plain loop */
     }
 #endif
     for (ptrdiff_t i = 0; i < n; ++i)

@@ -36,7 +36,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstddef>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include <immintrin.h>
 
@@ -581,7 +582,7 @@ TVXNP_AVX2_INLINE void halves(__m256d x, __m256d &big, __m256d &small)
  * leading part is recomputed with the scalar functions.  C must not
  * overlap A, B or itself; the caller sees to it.
  */
-TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk,
+TVXNP_AVX2 inline bool matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk,
                               ptrdiff_t sBj, char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k,
                               ptrdiff_t m)
 {
@@ -589,13 +590,18 @@ TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const
     constexpr ptrdiff_t KB = 256, R = 64;
     /* Per kk and vector: 4 leading parts, 4 trailing parts, and the two
      * halves of the leading parts. */
-    std::vector<double> panel(KB * V * 16);
-    std::vector<double> acc(R * V * 8);   /* per row and vector: 4 leading, 4 trailing parts */
+    /* The panel, then per row and vector 4 leading and 4 trailing parts
+     * of the sums: 144 KiB, from the heap (not every thread's stack has
+     * room).  Without it nothing is written and false returned. */
+    std::unique_ptr<double[]> memory(new (std::nothrow) double[KB * V * 16 + R * V * 8]);
+    if (!memory)
+        return false;
+    double *panel = memory.get(), *acc = panel + KB * V * 16;
     for (ptrdiff_t j0 = 0; j0 < m; j0 += W) {
         int w = m - j0 < W ? (int)(m - j0) : W;
         for (ptrdiff_t i0 = 0; i0 < n; i0 += R) {
             ptrdiff_t rows = n - i0 < R ? n - i0 : R;
-            std::fill(acc.begin(), acc.end(), 0.0);
+            std::fill(acc, acc + R * V * 8, 0.0);
             for (ptrdiff_t k0 = 0; k0 < k; k0 += KB) {
                 ptrdiff_t kn = k - k0 < KB ? k - k0 : KB;
                 for (ptrdiff_t kk = 0; kk < kn; kk++) {
@@ -658,6 +664,7 @@ TVXNP_AVX2 inline void matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const
             }
         }
     }
+    return true;
 }
 
 /*
