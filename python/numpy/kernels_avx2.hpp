@@ -268,11 +268,72 @@ TVXNP_AVX2_INLINE void exp(const v4 *x, v4 *out, __m256d &bad)
 }
 
 /*
+ * _tamvex_log_seed per lane for a positive normal x (bad otherwise): the
+ * steps of _tamvex_log_reduce and _tamvex_log_seed_fast (exponent offset 0)
+ * in their order, with the integer steps on the 64-bit lanes and the table
+ * rows gathered; bad also where the fast path cannot decide the rounding
+ * (about one argument in 5000), which the scalar then takes to its accurate
+ * path.
+ */
+TVXNP_AVX2_INLINE __m256d log_seed(__m256d x, __m256d &bad)
+{
+    __m256d normal = _mm256_and_pd(_mm256_cmp_pd(x, splat(DBL_MIN), _CMP_GE_OQ),
+                                   _mm256_cmp_pd(x, splat(DBL_MAX), _CMP_LE_OQ));
+    bad = _mm256_or_pd(bad, _mm256_andnot_pd(normal, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
+    __m256i d = _mm256_sub_epi64(_mm256_castpd_si256(x), _mm256_set1_epi64x((long long)TAMVEX_LOG_SEED_OFF));
+    /* k = floor(d / 2^52) in [-1023, 1024], and as a double: k added to the
+     * bits of 2^52 + 2^51 is that number plus k, exactly. */
+    __m256i k = _mm256_sub_epi64(_mm256_srli_epi64(_mm256_add_epi64(d, _mm256_set1_epi64x(0x400LL << 52)), 52),
+                                 _mm256_set1_epi64x(0x400));
+    __m256d magic = splat(0x1.8p52);
+    __m256d kd = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(magic), k)), magic);
+    __m256i row = _mm256_slli_epi64(_mm256_and_si256(_mm256_srli_epi64(d, 45), _mm256_set1_epi64x(127)), 2);
+    __m256d zero = _mm256_setzero_pd(), all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    __m256d r = _mm256_mask_i64gather_pd(zero, &_tamvex_log_seed_table[0][0], row, all, 8);
+    __m256d row1 = _mm256_mask_i64gather_pd(zero, &_tamvex_log_seed_table[0][1], row, all, 8);
+    __m256d row2 = _mm256_mask_i64gather_pd(zero, &_tamvex_log_seed_table[0][2], row, all, 8);
+    __m256i mb = _mm256_add_epi64(_mm256_set1_epi64x((long long)TAMVEX_LOG_SEED_OFF),
+                                  _mm256_and_si256(d, _mm256_set1_epi64x(0x000fffffffffffffLL)));
+    __m256d m = _mm256_castsi256_pd(mb);
+    __m256d mh = _mm256_castsi256_pd(_mm256_andnot_si256(_mm256_set1_epi64x(0x1fff), mb));
+    __m256d z1 = _mm256_sub_pd(_mm256_mul_pd(mh, r), splat(1.0));
+    __m256d z2 = _mm256_mul_pd(_mm256_sub_pd(m, mh), r);
+    __m256d zh = _mm256_add_pd(z1, z2);
+    __m256d v = _mm256_sub_pd(zh, z1);   /* two-sum error of z1 + z2 */
+    __m256d zl = _mm256_add_pd(_mm256_sub_pd(z1, _mm256_sub_pd(zh, v)), _mm256_sub_pd(z2, v));
+
+    __m256d sq = _mm256_mul_pd(zh, zh);
+    __m256d sq_err = dekker_err(zh, zh, sq);
+    const double coefs[7] = {0x1.c71c71c71c71cp-4, -0x1p-3, 0x1.2492492492492p-3, -0x1.5555555555555p-3,
+                             0x1.999999999999ap-3, -0x1p-2, 0x1.5555555555555p-2};   /* 1/9, -1/8, ..., 1/3 */
+    __m256d q = splat(coefs[0]);
+    for (int j = 1; j < 7; j++)
+        q = _mm256_add_pd(splat(coefs[j]), _mm256_mul_pd(zh, q));
+    __m256d cubic = _mm256_mul_pd(_mm256_mul_pd(sq, zh), q);
+    __m256d half_sq = _mm256_mul_pd(splat(-0.5), sq);
+    __m256d s1 = _mm256_add_pd(zh, half_sq);
+    __m256d e1 = _mm256_sub_pd(half_sq, _mm256_sub_pd(s1, zh));
+    __m256d a = _mm256_add_pd(_mm256_mul_pd(kd, splat(_tamvex_seed_ln2[0])), row1);
+    __m256d s2 = _mm256_add_pd(a, s1);
+    v = _mm256_sub_pd(s2, a);
+    __m256d e2 = _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(s2, v)), _mm256_sub_pd(s1, v));
+    __m256d small = _mm256_add_pd(
+        _mm256_sub_pd(zl, _mm256_add_pd(_mm256_mul_pd(splat(0.5), sq_err), _mm256_mul_pd(zh, zl))), e1);
+    __m256d lo = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(cubic, small), e2),
+                               _mm256_add_pd(_mm256_mul_pd(kd, splat(_tamvex_seed_ln2[1])), row2));
+    /* The rounding test of _tamvex_log_seed. */
+    __m256d eps = _mm256_mul_pd(s2, splat(0x1p-66));
+    __m256d left = _mm256_add_pd(s2, _mm256_sub_pd(lo, eps));
+    __m256d right = _mm256_add_pd(s2, _mm256_add_pd(lo, eps));
+    bad = _mm256_or_pd(bad, _mm256_cmp_pd(left, right, _CMP_NEQ_UQ));
+    return left;
+}
+
+/*
  * tamvex_log per lane for a leading part in (0, DBL_MAX] (bad otherwise,
- * and where the exponential of the seed leaves the vector range): the
- * binary64 seeds come from the scalar _tamvex_log_seed, one lane at a
- * time, and the Newton step y + 2 (x - e^y) / (x + e^y) runs packed, G
- * groups side by side.
+ * subnormal, where the seed's fast path cannot decide, or where the
+ * exponential of the seed leaves the vector range): the seed and the Newton
+ * step y + 2 (x - e^y) / (x + e^y) run packed, G groups side by side.
  */
 template <int G>
 TVXNP_AVX2_INLINE void log(const v4 *x, v4 *out, __m256d &bad)
@@ -282,11 +343,7 @@ TVXNP_AVX2_INLINE void log(const v4 *x, v4 *out, __m256d &bad)
         __m256d inside = _mm256_and_pd(_mm256_cmp_pd(x[g].hi, _mm256_setzero_pd(), _CMP_GT_OQ),
                                        _mm256_cmp_pd(x[g].hi, splat(DBL_MAX), _CMP_LE_OQ));
         bad = _mm256_or_pd(bad, _mm256_andnot_pd(inside, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
-        alignas(32) double h[4];
-        _mm256_store_pd(h, x[g].hi);
-        for (int j = 0; j < 4; j++)
-            h[j] = h[j] > 0.0 && h[j] <= DBL_MAX ? _tamvex_log_seed(h[j]) : 0.0;
-        y[g] = from_double(_mm256_load_pd(h));
+        y[g] = from_double(log_seed(x[g].hi, bad));
     }
     exp<G>(y, ey, bad);
     v4 quot[G];

@@ -15,6 +15,7 @@
 // specified); every other lane must match exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -171,12 +172,27 @@ struct unary_case {
     unary_kernel kernel;
     tamvex (*flat)(tamvex);
     int emin, emax;   // the exponents where the function does its real work
+    bool positive;    // random arguments made positive (the domain of sqrt and log)
 };
 const unary_case unary_cases[] = {
-    {"sqrt", k::sqrt, tamvex_sqrt, -1074, 1023}, {"exp", k::exp, tamvex_exp, -30, 9},
-    {"log", k::log, tamvex_log, -1074, 1023},    {"sin", k::sin, tamvex_sin, -30, 40},
-    {"cos", k::cos, tamvex_cos, -30, 40},
+    {"sqrt", k::sqrt, tamvex_sqrt, -1074, 1023, true}, {"exp", k::exp, tamvex_exp, -30, 9, false},
+    {"log", k::log, tamvex_log, -1074, 1023, true},    {"log near 1", k::log, tamvex_log, -3, 3, true},
+    {"sin", k::sin, tamvex_sin, -30, 40, false},       {"cos", k::cos, tamvex_cos, -30, 40, false},
 };
+
+// Arguments for c: values(), the random ones made positive where c asks
+// (an edge keeps its sign, so that some groups leave the packed path).
+std::vector<cell> arguments(std::mt19937_64 &rng, size_t n, const unary_case &c, unsigned one_in = 5)
+{
+    std::vector<cell> x = values(rng, n, c.emin, c.emax, one_in), e = edges();
+    for (cell &v : x)
+        if (c.positive && v.hi < 0.0 && std::find_if(e.begin(), e.end(), [&](const cell &w) {
+                                            return oracle::bits(w.hi) == oracle::bits(v.hi) &&
+                                                   oracle::bits(w.lo) == oracle::bits(v.lo);
+                                        }) == e.end())
+            v = {-v.hi, -v.lo};
+    return x;
+}
 
 void expect_same(tamvex got, tamvex want, const std::string &what, ptrdiff_t i)
 {
@@ -218,7 +234,7 @@ TEST(Kernels, UnaryMatchFlatFunctionsOnEveryLayout)
             for (const layout &l : layouts)
                 for (ptrdiff_t n : sizes) {
                     strided a(n, l.sa, l.misalign), o(n, l.so, l.misalign ^ 5);
-                    std::vector<cell> x = values(rng, n, c.emin, c.emax);
+                    std::vector<cell> x = arguments(rng, n, c);
                     for (ptrdiff_t i = 0; i < n; i++)
                         a.put(i, val(x[i]));
                     std::vector<cell> want;
@@ -256,7 +272,7 @@ TEST(Kernels, ManyArgumentsMatchFlatFunctions)
         std::mt19937_64 rng(3);
         const ptrdiff_t n = 20000;
         for (const unary_case &c : unary_cases) {
-            std::vector<cell> x = values(rng, n, c.emin, c.emax, 50), out(n);
+            std::vector<cell> x = arguments(rng, n, c, 50), out(n);
             c.kernel((const char *)x.data(), 16, (char *)out.data(), 16, n);
             for (ptrdiff_t i = 0; i < n; i++)
                 expect_same(val(out[i]), c.flat(val(x[i])), c.name, i);
