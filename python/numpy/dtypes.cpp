@@ -174,12 +174,20 @@ int real_compare(const void *a, const void *b, void *)
     return real_order(load_real(static_cast<const char *>(a)), load_real(static_cast<const char *>(b)));
 }
 
-// complex128: by real part, then by imaginary part, each in the order above
-// (numpy's lexicographic order of complex values).
+// complex128: numpy's order of complex values.  Values without NaN come
+// first, by real part and then by imaginary part; then those with a NaN
+// imaginary part only (by real part), a NaN real part only (by imaginary
+// part), and NaN in both.
 int complex_compare(const void *a, const void *b, void *)
 {
     const tvx::complex128 x = load_complex(static_cast<const char *>(a));
     const tvx::complex128 y = load_complex(static_cast<const char *>(b));
+    auto nan_class = [](const tvx::complex128 &z) {
+        return (tvx::isnan(z.real()) ? 2 : 0) + (tvx::isnan(z.imag()) ? 1 : 0);
+    };
+    const int cx = nan_class(x), cy = nan_class(y);
+    if (cx != cy)
+        return cx < cy ? -1 : 1;
     const int r = real_order(x.real(), y.real());
     return r != 0 ? r : real_order(x.imag(), y.imag());
 }

@@ -194,3 +194,18 @@ def test_threads_share_arrays_and_give_the_same_bits():
     for t in threads:
         t.join()
     assert len(results) == 20 and all(r == want for r in results)
+
+
+def test_complex_sort_is_lexicographic_with_nan_last():
+    rng = random.Random(32)
+    vals = [complex(rng.choice([-1.0, 0.0, 1.0, 2.0]), rng.choice([-1.0, 0.5, 3.0])) for _ in range(60)]
+    vals += [complex(float("nan"), 0.0), complex(1.0, float("nan"))]
+    z = np.array(vals).astype(tn.complex128)
+    got = np.sort(z).astype(np.complex128).tolist()
+    finite = sorted((v for v in vals if v == v), key=lambda v: (v.real, v.imag))
+    assert got[:len(finite)] == finite
+    tail = got[len(finite):]
+    assert len(tail) == 2 and all(v != v for v in tail)
+    # As numpy: a NaN imaginary part only sorts before a NaN real part.
+    assert tail[0].real == 1.0 and tail[1].real != tail[1].real
+    assert np.sort(np.array(vals))[len(finite)].real == tail[0].real
