@@ -18,6 +18,16 @@ PyArray_DTypeMeta Complex128DType;
 
 namespace {
 
+// The first number of the arrfuncs slots (compare, argmax, argmin).  numpy
+// 2.4 moved them from 1 << 10 to 1 << 11, and each release takes only its
+// own numbering, so it is chosen by the running numpy's C API version
+// (0x15 is numpy 2.4's), as numpy's maintainers advise for extensions
+// built for the 2.0 API.
+int arrfuncs_offset()
+{
+    return PyArray_GetNDArrayCFeatureVersion() >= 0x15 ? 1 << 11 : 1 << 10;
+}
+
 PyArray_Descr *float128_singleton = nullptr;
 PyArray_Descr *complex128_singleton = nullptr;
 
@@ -281,26 +291,29 @@ int init_dtypes(PyObject *module)
     }
     // The types stay referenced for the life of the process, as the DTypes do.
 
-    static PyType_Slot real_slots[] = {
+    const int compare_slot = arrfuncs_offset() + 5;
+    const int argmax_slot = arrfuncs_offset() + 6;
+    const int argmin_slot = arrfuncs_offset() + 22;
+    PyType_Slot real_slots[] = {
         {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
         {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
         {NPY_DT_common_dtype, reinterpret_cast<void *>(common_dtype)},
         {NPY_DT_ensure_canonical, reinterpret_cast<void *>(ensure_canonical)},
         {NPY_DT_getitem, reinterpret_cast<void *>(real_getitem)},
         {NPY_DT_setitem, reinterpret_cast<void *>(real_setitem)},
-        {NPY_DT_PyArray_ArrFuncs_compare, reinterpret_cast<void *>(real_compare)},
-        {NPY_DT_PyArray_ArrFuncs_argmax, reinterpret_cast<void *>(real_arg_extremum<1>)},
-        {NPY_DT_PyArray_ArrFuncs_argmin, reinterpret_cast<void *>(real_arg_extremum<-1>)},
+        {compare_slot, reinterpret_cast<void *>(real_compare)},
+        {argmax_slot, reinterpret_cast<void *>(real_arg_extremum<1>)},
+        {argmin_slot, reinterpret_cast<void *>(real_arg_extremum<-1>)},
         {0, nullptr},
     };
-    static PyType_Slot complex_slots[] = {
+    PyType_Slot complex_slots[] = {
         {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
         {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
         {NPY_DT_common_dtype, reinterpret_cast<void *>(common_dtype)},
         {NPY_DT_ensure_canonical, reinterpret_cast<void *>(ensure_canonical)},
         {NPY_DT_getitem, reinterpret_cast<void *>(complex_getitem)},
         {NPY_DT_setitem, reinterpret_cast<void *>(complex_setitem)},
-        {NPY_DT_PyArray_ArrFuncs_compare, reinterpret_cast<void *>(complex_compare)},
+        {compare_slot, reinterpret_cast<void *>(complex_compare)},
         {0, nullptr},
     };
 
