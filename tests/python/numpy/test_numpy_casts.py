@@ -150,3 +150,26 @@ def test_a_failing_cast_leaves_the_source():
     with pytest.raises(ValueError, match="nope"):
         s.astype(tn.float128)
     assert (s == before).all()
+
+
+def test_casts_take_strided_and_unaligned_data():
+    from test_numpy_ufuncs import layouts
+    a = real_array(operands(seed=57, count=40))
+    types = (np.float64, np.float32, np.int64, tn.complex128(), np.dtypes.StringDType())
+    with np.errstate(invalid="ignore"):     # edge operands beyond int64
+        want = {t: a.astype(t) for t in types}
+    for name, v in layouts(a).items():
+        for t, w in want.items():
+            with np.errstate(invalid="ignore"):
+                got = v.astype(t)
+            if t in (np.float64, np.float32, np.int64):
+                assert got.view(np.uint8).tolist() == w.view(np.uint8).tolist(), (name, t)
+            elif isinstance(t, np.dtypes.StringDType):
+                assert got.tolist() == w.tolist(), name
+            else:
+                assert bits(got) == bits(w), name
+    ints = np.arange(-20, 20, dtype=np.int64) * (2 ** 58 + 3)
+    raw = np.zeros(ints.nbytes + 1, np.uint8)
+    odd = raw[1:].view(np.int64)
+    odd[...] = ints
+    assert bits(odd.astype(tn.float128)) == bits(ints.astype(tn.float128)) == bits(ints[::-1].astype(tn.float128))[::-1]
