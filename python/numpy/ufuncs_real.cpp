@@ -4,8 +4,8 @@
 // give for every element the bits of the class-layer function: add,
 // subtract, multiply, divide, sqrt, exp, log, sin and cos through the array
 // kernels (kernels.hpp), which give the flat functions' bits; the others
-// call the class-layer function directly.  The remaining ones follow numpy's float64
-// semantics, built from exact operations only:
+// call the class-layer function directly.  The remaining ones follow
+// numpy's float64 semantics, built from exact operations only:
 //   positive, conjugate: the element unchanged.
 //   negative: tvx negation (both lanes).
 //   square: x * x.
@@ -13,24 +13,23 @@
 //   rint: nearest integer, halves to even (exact; see rint_of).
 //   maximum/minimum: the first NaN operand, else the larger/smaller
 //     (the second operand when they compare equal, as numpy's float64).
-//     Their reductions are the one kind numpy may run over several axes at
-//     once (np.max(a) of a matrix): the result is then the same value, but
-//     of elements that compare equal with different lanes (+0 and -0) the
-//     one chosen can depend on the layout.  Sums and products take one axis
-//     at a time (numpy says "not reorderable" otherwise): sum a.ravel().
 //   fmax/fmin: the non-NaN operand when one is NaN, else as maximum/minimum.
-//   cbrt, hypot: double-double accurate (extra_math.hpp).
 //   isfinite: neither NaN nor infinite.  signbit: the sign bit of hi.
 //   copysign: x with both lanes negated when the sign bits of the leading
 //     parts differ.
 // Comparisons are those of the class layer (tamvex_cmp; every comparison
-// with NaN is false except !=).
+// with NaN is false except !=).  cbrt and hypot are double-double
+// accurate (extra_math.hpp).
+// Reductions over several axes at once (np.sum(a) of a matrix): numpy
+// runs add, multiply, maximum and minimum ("reorderable") over the elements
+// in the order of a.ravel(order='K'), which is index order for C-contiguous
+// arrays and memory order otherwise, still one element after the other
+// into one accumulator.
 #include "extra_math.hpp"
 #include "kernels.hpp"
 #include "ufunc_support.hpp"
 
 #include <cmath>
-#include <utility>
 
 namespace tvxnp {
 
@@ -182,11 +181,12 @@ int comparison(const char *name)
 int init_real_ufuncs()
 {
     const int failed =
-        add_loop("add", {&Float128DType, &Float128DType, &Float128DType}, 2, add_loop_with_sum, empty_initial<0>)
+        add_loop("add", {&Float128DType, &Float128DType, &Float128DType}, 2, add_loop_with_sum, empty_initial<0>,
+                 true)
         || add_loop("subtract", {&Float128DType, &Float128DType, &Float128DType}, 2,
                     kernel_binary_loop<kernels::subtract>)
         || add_loop("multiply", {&Float128DType, &Float128DType, &Float128DType}, 2,
-                    kernel_binary_loop<kernels::multiply>, empty_initial<1>)
+                    kernel_binary_loop<kernels::multiply>, empty_initial<1>, true)
         || add_loop("divide", {&Float128DType, &Float128DType, &Float128DType}, 2,
                     kernel_binary_loop<kernels::divide>)
         || add_loop("sqrt", {&Float128DType, &Float128DType}, 1, kernel_unary_loop<kernels::sqrt>)
