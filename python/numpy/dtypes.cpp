@@ -18,6 +18,16 @@ PyArray_DTypeMeta Complex128DType;
 
 namespace {
 
+// The first number of the arrfuncs slots (compare, argmax, argmin).  numpy
+// 2.4 moved them from 1 << 10 to 1 << 11, and each release takes only its
+// own numbering, so it is chosen by the running numpy's C API version
+// (0x15 is numpy 2.4's), as numpy's maintainers advise for extensions
+// built for the 2.0 API.
+int arrfuncs_offset()
+{
+    return PyArray_GetNDArrayCFeatureVersion() >= 0x15 ? 1 << 11 : 1 << 10;
+}
+
 PyArray_Descr *float128_singleton = nullptr;
 PyArray_Descr *complex128_singleton = nullptr;
 
@@ -174,12 +184,20 @@ int real_compare(const void *a, const void *b, void *)
     return real_order(load_real(static_cast<const char *>(a)), load_real(static_cast<const char *>(b)));
 }
 
-// complex128: by real part, then by imaginary part, each in the order above
-// (numpy's lexicographic order of complex values).
+// complex128: numpy's order of complex values.  Values without NaN come
+// first, by real part and then by imaginary part; then those with a NaN
+// imaginary part only (by real part), a NaN real part only (by imaginary
+// part), and NaN in both.
 int complex_compare(const void *a, const void *b, void *)
 {
     const tvx::complex128 x = load_complex(static_cast<const char *>(a));
     const tvx::complex128 y = load_complex(static_cast<const char *>(b));
+    auto nan_class = [](const tvx::complex128 &z) {
+        return (tvx::isnan(z.real()) ? 2 : 0) + (tvx::isnan(z.imag()) ? 1 : 0);
+    };
+    const int cx = nan_class(x), cy = nan_class(y);
+    if (cx != cy)
+        return cx < cy ? -1 : 1;
     const int r = real_order(x.real(), y.real());
     return r != 0 ? r : real_order(x.imag(), y.imag());
 }
@@ -273,26 +291,29 @@ int init_dtypes(PyObject *module)
     }
     // The types stay referenced for the life of the process, as the DTypes do.
 
-    static PyType_Slot real_slots[] = {
+    const int compare_slot = arrfuncs_offset() + 5;
+    const int argmax_slot = arrfuncs_offset() + 6;
+    const int argmin_slot = arrfuncs_offset() + 22;
+    PyType_Slot real_slots[] = {
         {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
         {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
         {NPY_DT_common_dtype, reinterpret_cast<void *>(common_dtype)},
         {NPY_DT_ensure_canonical, reinterpret_cast<void *>(ensure_canonical)},
         {NPY_DT_getitem, reinterpret_cast<void *>(real_getitem)},
         {NPY_DT_setitem, reinterpret_cast<void *>(real_setitem)},
-        {NPY_DT_PyArray_ArrFuncs_compare, reinterpret_cast<void *>(real_compare)},
-        {NPY_DT_PyArray_ArrFuncs_argmax, reinterpret_cast<void *>(real_arg_extremum<1>)},
-        {NPY_DT_PyArray_ArrFuncs_argmin, reinterpret_cast<void *>(real_arg_extremum<-1>)},
+        {compare_slot, reinterpret_cast<void *>(real_compare)},
+        {argmax_slot, reinterpret_cast<void *>(real_arg_extremum<1>)},
+        {argmin_slot, reinterpret_cast<void *>(real_arg_extremum<-1>)},
         {0, nullptr},
     };
-    static PyType_Slot complex_slots[] = {
+    PyType_Slot complex_slots[] = {
         {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
         {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
         {NPY_DT_common_dtype, reinterpret_cast<void *>(common_dtype)},
         {NPY_DT_ensure_canonical, reinterpret_cast<void *>(ensure_canonical)},
         {NPY_DT_getitem, reinterpret_cast<void *>(complex_getitem)},
         {NPY_DT_setitem, reinterpret_cast<void *>(complex_setitem)},
-        {NPY_DT_PyArray_ArrFuncs_compare, reinterpret_cast<void *>(complex_compare)},
+        {compare_slot, reinterpret_cast<void *>(complex_compare)},
         {0, nullptr},
     };
 

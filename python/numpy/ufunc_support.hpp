@@ -58,9 +58,9 @@ int binary_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dime
 
 // The loop of a ufunc for the given DTypes (inputs then outputs).  initial
 // (may be null) is the NPY_METH_get_reduction_initial slot; reorderable
-// lets numpy reduce over several axes at once, in its own order of the
-// elements (only for maximum, minimum, fmax and fmin, whose result is an
-// element chosen by comparisons).  Returns 0, or -1 with an exception set.
+// lets numpy reduce over several axes at once, which it does sequentially
+// in the order of ravel(order='K') (add, multiply, maximum, minimum, fmax,
+// fmin).  Returns 0, or -1 with an exception set.
 int add_loop(const char *ufunc_name, std::initializer_list<PyArray_DTypeMeta *> dtypes, int nin,
              PyArrayMethod_StridedLoop *loop, PyArrayMethod_GetReductionInitial *initial = nullptr,
              bool reorderable = false);

@@ -9,16 +9,15 @@
 //   equal / not_equal: both parts equal (tvx comparison of each part) / not;
 //   isnan / isinf: either part NaN / infinite; isfinite: neither (numpy's
 //   rules for complex values).
-// complex exp, log and sqrt are not offered.
+// sqrt is the principal square root of extra_math.hpp, double-double
+// accurate; complex exp and log are not offered.
+#include "extra_math.hpp"
 #include "kernels.hpp"
 #include "ufunc_support.hpp"
 
 namespace tvxnp {
 
 namespace {
-
-using C = tvx::complex128;
-using F = tvx::float128;
 
 C divide_of(const C &a, const C &b) { return a / b; }
 C negative_of(const C &z) { return C(-z.real(), -z.imag()); }
@@ -95,6 +94,7 @@ int init_complex_ufuncs()
         || unary<conjugate_of>("conjugate") || unary<square_of>("square")
         || unary<tvx::sin>("sin") || unary<tvx::cos>("cos") || unary<tvx::tan>("tan")
         || unary<tvx::sinh>("sinh") || unary<tvx::cosh>("cosh") || unary<tvx::tanh>("tanh")
+        || unary<complex_sqrt>("sqrt")
         || add_loop("absolute", {&Complex128DType, &Float128DType}, 1,
                     unary_loop<F, const C &, static_cast<F (*)(const C &)>(tvx::abs)>)
         || comparison<equal_of>("equal") || comparison<not_equal_of>("not_equal")

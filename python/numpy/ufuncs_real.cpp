@@ -4,8 +4,8 @@
 // give for every element the bits of the class-layer function: add,
 // subtract, multiply, divide, sqrt, exp, log, sin and cos through the array
 // kernels (kernels.hpp), which give the flat functions' bits; the others
-// call the class-layer function directly.  The remaining ones follow numpy's float64
-// semantics, built from exact operations only:
+// call the class-layer function directly.  The remaining ones follow
+// numpy's float64 semantics, built from exact operations only:
 //   positive, conjugate: the element unchanged.
 //   negative: tvx negation (both lanes).
 //   square: x * x.
@@ -13,29 +13,27 @@
 //   rint: nearest integer, halves to even (exact; see rint_of).
 //   maximum/minimum: the first NaN operand, else the larger/smaller
 //     (the second operand when they compare equal, as numpy's float64).
-//     Their reductions are the one kind numpy may run over several axes at
-//     once (np.max(a) of a matrix): the result is then the same value, but
-//     of elements that compare equal with different lanes (+0 and -0) the
-//     one chosen can depend on the layout.  Sums and products take one axis
-//     at a time (numpy says "not reorderable" otherwise): sum a.ravel().
 //   fmax/fmin: the non-NaN operand when one is NaN, else as maximum/minimum.
-//   cbrt, hypot: double-double accurate (see cbrt_of, hypot_of).
 //   isfinite: neither NaN nor infinite.  signbit: the sign bit of hi.
 //   copysign: x with both lanes negated when the sign bits of the leading
 //     parts differ.
 // Comparisons are those of the class layer (tamvex_cmp; every comparison
-// with NaN is false except !=).
+// with NaN is false except !=).  cbrt and hypot are double-double
+// accurate (extra_math.hpp).
+// Reductions over several axes at once (np.sum(a) of a matrix): numpy
+// runs add, multiply, maximum and minimum ("reorderable") over the elements
+// in the order of a.ravel(order='K'), which is index order for C-contiguous
+// arrays and memory order otherwise, still one element after the other
+// into one accumulator.
+#include "extra_math.hpp"
 #include "kernels.hpp"
 #include "ufunc_support.hpp"
 
 #include <cmath>
-#include <utility>
 
 namespace tvxnp {
 
 namespace {
-
-using F = tvx::float128;
 
 F negative_of(F x) { return -x; }
 F positive_of(F x) { return x; }
@@ -99,57 +97,6 @@ F fmax_of(F a, F b) { return tvx::isnan(b) ? a : tvx::isnan(a) ? b : maximum_of(
 F fmin_of(F a, F b) { return tvx::isnan(b) ? a : tvx::isnan(a) ? b : minimum_of(a, b); }
 
 F copysign_of(F x, F y) { return std::signbit(hi_of(x)) != std::signbit(hi_of(y)) ? -x : x; }
-
-// x * 2^k, both lanes scaled (exact unless a lane leaves the normal range).
-F scaled(F x, int k) { return F(tamvex_from_hi_lo(std::ldexp(hi_of(x), k), std::ldexp(lo_of(x), k))); }
-
-// cbrt: the cube root, sign kept.  Method: y = cbrt(hi) in binary64, then
-// two Newton steps y -= (y^3 - a) / (3 y^2) in double-double on a = |x|,
-// which is first brought into [2^-600, 2^600) by a power 2^(3m) so that y^3
-// stays normal (the root is scaled back by 2^m).  Relative error within a
-// few units of 2^-104 (tested against mpmath).  Zeros, infinities and NaN
-// come back unchanged.
-F cbrt_of(F x)
-{
-    const double h = hi_of(x);
-    if (h == 0.0 || !std::isfinite(h))
-        return x;
-    F a = tvx::abs(x);
-    int m = 0;
-    if (std::fabs(h) < 0x1p-600)
-        m = -200;
-    else if (std::fabs(h) >= 0x1p600)
-        m = 200;
-    a = scaled(a, -3 * m);
-    F y(std::cbrt(hi_of(a)));
-    for (int step = 0; step < 2; ++step)
-        y = y - (y * y * y - a) / (F(3.0) * y * y);
-    y = scaled(y, m);
-    return h < 0 ? -y : y;
-}
-
-// hypot: sqrt(x^2 + y^2) without overflow or underflow on the way: the
-// larger magnitude is brought to [1, 2) by a power of two, applied to both
-// and undone on the root.  An infinity gives +inf (also with a NaN), as
-// numpy's float64; otherwise a NaN gives NaN.  Relative error within a few
-// units of 2^-104 (tested against mpmath).
-F hypot_of(F x, F y)
-{
-    if (tvx::isinf(x) || tvx::isinf(y))
-        return F(INFINITY);
-    if (tvx::isnan(x) || tvx::isnan(y))
-        return F(NAN);
-    F a = tvx::abs(x), b = tvx::abs(y);
-    if (a < b)
-        std::swap(a, b);
-    if (hi_of(a) == 0.0)
-        return F(0.0);
-    int k = 0;
-    std::frexp(hi_of(a), &k);
-    a = scaled(a, 1 - k);
-    b = scaled(b, 1 - k);
-    return scaled(tvx::sqrt(a * a + b * b), k - 1);
-}
 
 bool isfinite_of(F x) { return !tvx::isnan(x) && !tvx::isinf(x); }
 bool signbit_of(F x) { return std::signbit(hi_of(x)); }
@@ -234,11 +181,12 @@ int comparison(const char *name)
 int init_real_ufuncs()
 {
     const int failed =
-        add_loop("add", {&Float128DType, &Float128DType, &Float128DType}, 2, add_loop_with_sum, empty_initial<0>)
+        add_loop("add", {&Float128DType, &Float128DType, &Float128DType}, 2, add_loop_with_sum, empty_initial<0>,
+                 true)
         || add_loop("subtract", {&Float128DType, &Float128DType, &Float128DType}, 2,
                     kernel_binary_loop<kernels::subtract>)
         || add_loop("multiply", {&Float128DType, &Float128DType, &Float128DType}, 2,
-                    kernel_binary_loop<kernels::multiply>, empty_initial<1>)
+                    kernel_binary_loop<kernels::multiply>, empty_initial<1>, true)
         || add_loop("divide", {&Float128DType, &Float128DType, &Float128DType}, 2,
                     kernel_binary_loop<kernels::divide>)
         || add_loop("sqrt", {&Float128DType, &Float128DType}, 1, kernel_unary_loop<kernels::sqrt>)

@@ -1,5 +1,5 @@
-"""Casts against exact rationals (fractions.Fraction) and gmpy2's correctly
-rounded binary32:
+"""Casts against exact rationals (fractions.Fraction), binary32 rounding
+included:
   into float128: every integer type, bool, float16/32/64 exactly;
   float128 -> float64 / float32: the exact value rounded once, ties to even;
   float128 -> integers: truncation toward zero, exact in range; NaN and out of
@@ -11,7 +11,6 @@ import random
 import warnings
 from fractions import Fraction
 
-import gmpy2
 import numpy as np
 import pytest
 
@@ -67,10 +66,18 @@ def rounding_cases():
 
 
 def float32_of(q):
-    """q rounded once to binary32 (ties to even, subnormals, overflow)."""
-    ctx = gmpy2.context(precision=24, emin=-148, emax=128, subnormalize=True)
-    with ctx:
-        return float(gmpy2.mpfr(gmpy2.mpq(q.numerator, q.denominator)))
+    """q rounded once to binary32: 24 significant bits, ties to even, the
+    quantum 2^-149 below 2^-126, infinity from 2^128 up."""
+    if q == 0:
+        return 0.0
+    a = abs(q)
+    e = a.numerator.bit_length() - a.denominator.bit_length()
+    if Fraction(2) ** e > a:
+        e -= 1
+    quantum = Fraction(2) ** (max(e, -126) - 23)
+    r = round(a / quantum) * quantum          # round() of a Fraction: halves to even
+    v = math.inf if r >= Fraction(2) ** 128 else float(r)
+    return v if q > 0 else -v
 
 
 def test_float128_to_float64_and_float32_round_once():
@@ -150,3 +157,26 @@ def test_a_failing_cast_leaves_the_source():
     with pytest.raises(ValueError, match="nope"):
         s.astype(tn.float128)
     assert (s == before).all()
+
+
+def test_casts_take_strided_and_unaligned_data():
+    from test_numpy_ufuncs import layouts
+    a = real_array(operands(seed=57, count=40))
+    types = (np.float64, np.float32, np.int64, tn.complex128(), np.dtypes.StringDType())
+    with np.errstate(invalid="ignore"):     # edge operands beyond int64
+        want = {t: a.astype(t) for t in types}
+    for name, v in layouts(a).items():
+        for t, w in want.items():
+            with np.errstate(invalid="ignore"):
+                got = v.astype(t)
+            if t in (np.float64, np.float32, np.int64):
+                assert got.view(np.uint8).tolist() == w.view(np.uint8).tolist(), (name, t)
+            elif isinstance(t, np.dtypes.StringDType):
+                assert got.tolist() == w.tolist(), name
+            else:
+                assert bits(got) == bits(w), name
+    ints = np.arange(-20, 20, dtype=np.int64) * (2 ** 58 + 3)
+    raw = np.zeros(ints.nbytes + 1, np.uint8)
+    odd = raw[1:].view(np.int64)
+    odd[...] = ints
+    assert bits(odd.astype(tn.float128)) == bits(ints.astype(tn.float128)) == bits(ints[::-1].astype(tn.float128))[::-1]

@@ -36,7 +36,7 @@ CASES = {
         attempt("structured", lambda: np.zeros(3, "f8,f8").astype(tn.float128))
         attempt("bad_out", lambda: np.add(a, a, out=np.empty(12, np.int8)))
         attempt("complex_into_real", lambda: np.add(z, z, out=np.empty(12, tn.float128())))
-        attempt("sqrt_complex", lambda: np.sqrt(z))
+        attempt("exp_complex", lambda: np.exp(z))
         attempt("floor_divide", lambda: a // 2)
         attempt("dtype_kwarg", lambda: np.add(a, a, dtype=np.float64))
         attempt("sig", lambda: np.add(a, a, signature=(tn.float128, tn.float128, tn.complex128)))
@@ -138,7 +138,7 @@ EXPECTED = {
                      "datetime": "UFuncTypeError", "object": "UFuncTypeError", "to_object": "ok",
                      "longdouble_add": "UFuncTypeError", "void_view": "ok", "void_wrong": "TypeError",
                      "structured": "TypeError", "bad_out": "UFuncTypeError", "complex_into_real": "UFuncTypeError",
-                     "sqrt_complex": "UFuncTypeError", "floor_divide": "UFuncTypeError",
+                     "exp_complex": "UFuncTypeError", "floor_divide": "UFuncTypeError",
                      "dtype_kwarg": "UFuncTypeError", "sig": "UFuncTypeError", "matmul_mixed": "ok",
                      "cast_strings": "TypeError", "dot": "TypeError",
                      # np.linalg casts to float64 (same_kind) and computes there.

@@ -77,6 +77,19 @@ def test_sums_along_axes_and_with_a_buffered_cast():
     assert scalar_bits(got) == scalar_bits(fold(lambda x, y: x + y, [F(float(v)) for v in d])[-1])
 
 
+def test_sums_over_several_axes_follow_memory_order():
+    a = mixed(33, 600)
+    for m in (a.reshape(20, 30), np.asfortranarray(a.reshape(20, 30)), a.reshape(20, 30).T,
+              a.reshape(4, 5, 30).transpose(1, 0, 2), a.reshape(20, 30)[::2, ::-1]):
+        order = list(m.ravel(order="K"))
+        assert scalar_bits(np.sum(m)) == scalar_bits(fold(lambda x, y: x + y, order)[-1])
+        assert scalar_bits(np.mean(m)) == scalar_bits(np.sum(m) / F(float(m.size)))
+    c = a.reshape(20, 30)
+    assert scalar_bits(np.sum(c)) == scalar_bits(fold(lambda x, y: x + y, list(a))[-1])   # index order
+    p = real_array(random_pairs(random.Random(34), 60, -1, 1)).reshape(6, 10)
+    assert scalar_bits(np.prod(p)) == scalar_bits(fold(lambda x, y: x * y, list(p.ravel()))[-1])
+
+
 def test_complex_sum_and_prod():
     z = complex_array([(*p, *q) for p, q in zip(random_pairs(random.Random(18), 300),
                                                   random_pairs(random.Random(19), 300))])
@@ -194,3 +207,18 @@ def test_threads_share_arrays_and_give_the_same_bits():
     for t in threads:
         t.join()
     assert len(results) == 20 and all(r == want for r in results)
+
+
+def test_complex_sort_is_lexicographic_with_nan_last():
+    rng = random.Random(32)
+    vals = [complex(rng.choice([-1.0, 0.0, 1.0, 2.0]), rng.choice([-1.0, 0.5, 3.0])) for _ in range(60)]
+    vals += [complex(float("nan"), 0.0), complex(1.0, float("nan"))]
+    z = np.array(vals).astype(tn.complex128)
+    got = np.sort(z).astype(np.complex128).tolist()
+    finite = sorted((v for v in vals if v == v), key=lambda v: (v.real, v.imag))
+    assert got[:len(finite)] == finite
+    tail = got[len(finite):]
+    assert len(tail) == 2 and all(v != v for v in tail)
+    # As numpy: a NaN imaginary part only sorts before a NaN real part.
+    assert tail[0].real == 1.0 and tail[1].real != tail[1].real
+    assert np.sort(np.array(vals))[len(finite)].real == tail[0].real

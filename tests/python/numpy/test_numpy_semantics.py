@@ -123,3 +123,48 @@ def test_cbrt_and_hypot_special_values():
     assert h[0][0] == inf and math.isnan(h[1][0]) and h[2][0] == inf and h[3] == [0.0, 0.0]
     assert abs(h[4][0] - 1e308 * math.sqrt(2)) <= 1e292 and h[5][0] == inf and h[6] == [5.0, 0.0]
     assert h[7] == [1e-320, 0.0]
+
+
+def test_complex_sqrt_is_double_double_accurate_per_part():
+    import mpmath
+    mpmath.mp.prec = 300
+    rng = random.Random(14)
+    parts = [p for p in operands(seed=15, count=400, lo_exp=-1060, hi_exp=1020) if finite(p)]
+    quads = [(*rng.choice(parts), *rng.choice(parts)) for _ in range(1500)]
+    quads += [(-4.0, 0.0, 0.0, 0.0), (-4.0, 0.0, -0.0, 0.0), (1.7e308, 0.0, 1.7e308, 0.0),
+              (-1.7e308, 0.0, 1e-300, 0.0), (5e-324, 0.0, -5e-324, 0.0), (1.0, 2.0 ** -70, 1e-40, 0.0)]
+    from numpy_helpers import complex_array
+    got = np.sqrt(complex_array(quads)).view(np.float64).reshape(-1, 4).tolist()
+    for q, g in zip(quads, got):
+        z = mpmath.mpc(exact_mp(q[:2]), exact_mp(q[2:]))
+        w = mpmath.sqrt(z)
+        if exact_mp(q[2:]) == 0 and math.copysign(1, q[2]) < 0:
+            w = mpmath.conj(w)          # -0 imaginary part: the root below the cut
+        for part, want in ((exact_mp(g[:2]), w.real), (exact_mp(g[2:]), w.imag)):
+            if abs(want) >= mpmath.mpf(2) ** -969:
+                assert abs(part - want) <= abs(want) * mpmath.mpf(2) ** -101, q
+            else:      # a part too small for full precision: within its lanes' resolution
+                assert abs(part - want) <= mpmath.mpf(2) ** -1074 * 4 + abs(w) * mpmath.mpf(2) ** -101, q
+        if q[2] == 0.0:                # on the real axis the sign of the zero picks the side
+            assert math.copysign(1, g[2]) == math.copysign(1, q[2]) or q[0] >= 0
+
+
+SQRT_SPECIALS = [
+    # (re, im) -> (re, im) as C99 Annex G csqrt; None for "NaN".
+    ((0.0, 0.0), (0.0, 0.0)), ((-0.0, -0.0), (0.0, -0.0)), ((1.0, math.inf), (math.inf, math.inf)),
+    ((math.nan, -math.inf), (math.inf, -math.inf)), ((-math.inf, 1.0), (0.0, math.inf)),
+    ((-math.inf, -1.0), (0.0, -math.inf)), ((math.inf, -1.0), (math.inf, -0.0)),
+    ((math.inf, math.nan), (math.inf, None)), ((math.nan, 1.0), (None, None)), ((1.0, math.nan), (None, None)),
+    ((-4.0, 0.0), (0.0, 2.0)), ((-4.0, -0.0), (0.0, -2.0)), ((4.0, -0.0), (2.0, -0.0)),
+]
+
+
+def test_complex_sqrt_special_values():
+    from numpy_helpers import complex_array
+    got = np.sqrt(complex_array([(r, 0.0, i, 0.0) for (r, i), _ in SQRT_SPECIALS])).view(np.float64)
+    for (z, want), g in zip(SQRT_SPECIALS, got.reshape(-1, 4).tolist()):
+        for w, v in zip(want, (g[0], g[2])):
+            if w is None:
+                assert math.isnan(v), z
+            else:
+                assert v == w and math.copysign(1, v) == math.copysign(1, w), (z, g)
