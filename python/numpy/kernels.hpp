@@ -272,9 +272,19 @@ inline void add_main_path(double &hi, double &lo, double xhi, double xlo)
  * otherwise the whole sum is done again with tamvex_add.
  */
 
-/* *acc = (((*acc + a[0]) + a[1]) + ...) with tamvex_add, in index order. */
+/* *acc = (((*acc + a[0]) + a[1]) + ...) with tamvex_add, in index order.
+ * Where *acc lies among the elements of a, each sum is stored before the
+ * next element is read, as the element-wise add would do it. */
 inline void sum_into(char *acc, const char *a, ptrdiff_t sa, ptrdiff_t n)
 {
+    if (n > 0) {
+        extent x = extent_of(a, sa, n), y = extent_of(acc, 0, 1);
+        if (!(x.end <= y.first || y.end <= x.first)) {
+            for (ptrdiff_t i = 0; i < n; ++i)
+                store(acc, tamvex_add(load(acc), load(a + i * sa)));
+            return;
+        }
+    }
     double start[2], x[2];
     std::memcpy(start, acc, sizeof start);
     double hi = start[0], lo = start[1];

@@ -412,6 +412,16 @@ TEST(Kernels, SumAndDotAreTheChainsInIndexOrder)
                     expect_same(k::load(acc + 1), sum, "sum_into n=" + std::to_string(n), 0);
                     k::dot(a.base(), l.sa, b.base(), l.sb, n, acc + 1);
                     expect_same(k::load(acc + 1), dot, "dot n=" + std::to_string(n), 0);
+                    if (n > 2 && l.sa != 0) {   // the accumulator is element 2 of the array it sums
+                        std::vector<char> mem = a.bytes, ref = a.bytes;
+                        char *m = mem.data() + a.offset, *r = ref.data() + a.offset;
+                        for (ptrdiff_t i = 0; i < n; i++)   // the definition, on the copy
+                            k::store(r + 2 * l.sa, tamvex_add(k::load(r + 2 * l.sa), k::load(r + i * l.sa)));
+                        k::sum_into(m + 2 * l.sa, m, l.sa, n);
+                        for (size_t i = 0; i + 16 <= mem.size(); i += 16)
+                            expect_same(k::load(mem.data() + i), k::load(ref.data() + i), "sum_into over itself",
+                                        (ptrdiff_t)i);
+                    }
                 }
             }
     });
