@@ -60,14 +60,51 @@ py::object from_text(py::str text, bool complex)
     return py::cast(x);
 }
 
+// The extension loads in the main interpreter only, as tamvex does (see
+// tamvex_python.cpp): its DTypes and loops are registered once per process,
+// and before Python 3.12 pybind11's set-up in a subinterpreter waits forever
+// for the main interpreter's lock.  The refusal is CPython's ImportError.
+const char subinterpreter_refusal[] = "module tamvex_numpy._core does not support loading in subinterpreters";
+
+bool in_main_interpreter()
+{
+#if PY_VERSION_HEX < 0x03090000
+    return _PyInterpreterState_Get() == PyInterpreterState_Main();
+#else
+    return PyInterpreterState_Get() == PyInterpreterState_Main();
+#endif
+}
+
 }  // namespace
+
+#pragma push_macro("PYBIND11_EXPORT")
+#undef PYBIND11_EXPORT
+#define PYBIND11_EXPORT __attribute__((visibility("hidden")))
+#define PyInit__core pybind11_entry_tamvex_numpy_core
 
 PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
 {
+    if (!in_main_interpreter())
+        throw py::import_error(subinterpreter_refusal);
     py::module_::import("tamvex");
     if (import_numpy() < 0 || tvxnp::init_dtypes(m.ptr()) < 0 || tvxnp::init_real_ufuncs() < 0
         || tvxnp::init_complex_ufuncs() < 0 || tvxnp::init_linear_ufuncs() < 0 || tvxnp::init_promoters() < 0)
         throw py::error_already_set();
     m.def("_to_text", &to_text, py::arg("x"), py::arg("digits") = py::none());
     m.def("_from_text", &from_text, py::arg("text"), py::arg("complex") = false);
+}
+
+#undef PyInit__core
+#pragma pop_macro("PYBIND11_EXPORT")
+
+// The entry point: the interpreter version check, the refusal of
+// subinterpreters, then pybind11's entry.
+extern "C" PYBIND11_EXPORT PyObject *PyInit__core()
+{
+    PYBIND11_CHECK_PYTHON_VERSION
+    if (!in_main_interpreter()) {
+        PyErr_SetString(PyExc_ImportError, subinterpreter_refusal);
+        return nullptr;
+    }
+    return pybind11_entry_tamvex_numpy_core();
 }

@@ -16,7 +16,7 @@ _REQUIREMENT = "tamvex_numpy needs numpy >= 2.0 (CPython >= 3.9)"
 try:
     import numpy as _np
 except ImportError as _error:
-    raise ImportError(_REQUIREMENT + "; numpy is not installed") from _error
+    raise ImportError(_REQUIREMENT + "; numpy could not be imported: " + str(_error)) from _error
 
 if int(_np.__version__.split(".")[0]) < 2:
     raise ImportError(_REQUIREMENT + "; numpy " + _np.__version__ + " is installed")

@@ -166,3 +166,38 @@ def test_hostile_case_ends_cleanly(case):
         assert lines["to_text_bad"] == "TypeError" and lines["to_text_digits"] == "ValueError"
     if case == "garbage_text":
         assert lines["garbage"] == "ok"
+
+
+SUBINTERPRETER = textwrap.dedent('''
+    import _testcapi
+    import tamvex_numpy                     # loaded in the main interpreter first
+    code = """
+    import warnings
+    warnings.simplefilter("ignore")         # numpy warns about subinterpreters
+    try:
+        import tamvex_numpy
+        print("imported")
+    except ImportError as e:
+        print("ImportError", e)
+    """
+    print("rc", _testcapi.run_in_subinterp(code))
+''')
+
+
+def test_subinterpreter_import_is_refused():
+    pytest.importorskip("_testcapi")
+    r = run_child(SUBINTERPRETER, timeout=120)
+    assert r.returncode == 0, r.stderr[-2000:]
+    lines = r.stdout.splitlines()
+    assert lines[0].startswith("ImportError") and lines[1] == "rc 0", r.stdout
+
+
+def test_subinterpreter_import_without_numpy_in_the_main_interpreter():
+    # numpy then loads in the subinterpreter, and the extension refuses it
+    # (pybind11 would wait there forever for the main interpreter's lock).
+    pytest.importorskip("_testcapi")
+    r = run_child(SUBINTERPRETER.replace("import tamvex_numpy                     # loaded in the main "
+                                         "interpreter first\n", ""), timeout=120)
+    assert r.returncode == 0, r.stderr[-2000:]
+    assert r.stdout.splitlines() == ["ImportError module tamvex_numpy._core does not support loading in "
+                                     "subinterpreters", "rc 0"], r.stdout
