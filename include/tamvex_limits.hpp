@@ -8,8 +8,9 @@
 //    significand fits in 106 bits is a value (hi its leading 53 bits
 //    rounded, lo the exact rest).  epsilon (2^-102) bounds the relative
 //    error of + - * / and sqrt, which are not rounded to the 106-bit grid:
-//    their proven bounds are 4, 15 and 10 units of 2^-106 for *, / and
-//    sqrt, and a sum's error is within 2^-105 of |a| + |b|.  Taking
+//    their stated bounds are 4, 15 and 10 units of 2^-106 for *, / and
+//    sqrt, and a sum's error is bounded relative to |a| + |b| (measured
+//    below 2 units).  Taking
 //    2^(1 - digits) = 2^-105 instead would let tolerances of the form
 //    c * epsilon fail on correct results.
 //  - round_error() is 1: the error of one operation is at most one epsilon
@@ -24,11 +25,13 @@
 //    DBL_MAX + 2^970 would round hi up to infinity.
 //  - digits10 = floor(105 log10 2) = 31: every decimal of 31 significant
 //    digits read to the nearest value and written back with 31 digits gives
-//    the same decimal.  max_digits10 = ceil(1 + 106 log10 2) = 33: 33
-//    digits written and read back give a value that rounds to x on the
-//    106-bit grid (for x on it).  Bit for bit the trailing part can need
-//    many more (1 + 2^-200 is a value); the shortest text of the exact text
-//    functions gives that.
+//    the same decimal.  max_digits10 = ceil(1 + 107 log10 2) = 34: a value
+//    x on the 106-bit grid written with 34 digits and read back (hi nearest
+//    to the text, lo nearest to the rest) rounds to x on that grid.
+//    Reading rounds the trailing part once more, by up to 2^-107 |x|, so
+//    the text must lie within 2^-107 |x| too: 33 digits are not enough.
+//    Bit for bit the trailing part can need many more digits (1 + 2^-200
+//    is a value); the shortest text of the exact text functions gives that.
 //  - is_iec559 is false: the results are not correctly rounded, the
 //    exponent range and the subnormals differ from binary128, and the sign
 //    of zero results is not kept everywhere.
@@ -63,7 +66,7 @@ public:
     static constexpr bool is_modulo = false;
     static constexpr int digits = 106;
     static constexpr int digits10 = 31;
-    static constexpr int max_digits10 = 33;
+    static constexpr int max_digits10 = 34;
     static constexpr int radix = 2;
     // min() = 2^(min_exponent - 1); 10^-291 is the smallest power of ten
     // above it (2^-968 = 4.008e-292).
