@@ -3,35 +3,36 @@
 // float128 is not a floating-point format of IEEE 754 but the unevaluated
 // sum hi + lo of two binary64 numbers, normalised so that hi = fl(hi + lo).
 // The members describe it in the terms generic code reads them in:
-//  - digits and epsilon are separate promises.  digits (106) counts the
+//  - digits and epsilon are separate promises.  digits (107) counts the
 //    significand bits the type holds: from min() on, every number whose
-//    significand fits in 106 bits is a value (hi its leading 53 bits
-//    rounded, lo the exact rest).  epsilon (2^-102) bounds the relative
-//    error of + - * / and sqrt, which are not rounded to the 106-bit grid:
-//    their stated bounds are 4, 15 and 10 units of 2^-106 for *, / and
-//    sqrt, and a sum's error is bounded relative to |a| + |b| (measured
-//    below 2 units).  Taking
-//    2^(1 - digits) = 2^-105 instead would let tolerances of the form
-//    c * epsilon fail on correct results.
+//    significand fits in 107 bits is a value (hi its leading 53 bits
+//    rounded to nearest, lo the exact rest, at most 53 bits with its sign).
+//    epsilon (2^-102) bounds the relative error of + - * / and sqrt, which
+//    are not rounded to that grid: their stated bounds are 4, 15 and 10
+//    units of 2^-106 for *, / and sqrt, and a sum's error is bounded
+//    relative to |a| + |b| (measured below 2 units).  Taking
+//    2^(1 - digits) = 2^-106 would let tolerances of the form c * epsilon
+//    fail on correct results, as Eigen's convergence tests would.
 //  - round_error() is 1: the error of one operation is at most one epsilon
 //    (for double, half an epsilon).
-//  - min() is 2^-968, the smallest power of two from which every 106-bit
-//    significand is a value and the product's error term is exact (Dekker's
-//    partial products stay on the binary64 grid), so that epsilon holds for
-//    operands and results from min() on.  Below it the trailing part is
-//    subnormal and precision falls gradually to that of double, down to
-//    denorm_min() = 2^-1074: has_denorm is denorm_present.
+//  - min() is 2^-968, the smallest power of two from which every 107-bit
+//    significand is a value (the rest, a multiple of 2^-1074, fits) and
+//    the product's error term is exact (Dekker's partial products stay on
+//    the binary64 grid), so that epsilon holds for operands and results
+//    from min() on.  Below it the trailing part runs out of bits and
+//    precision falls gradually to that of double, down to denorm_min() =
+//    2^-1074: has_denorm is denorm_present.
 //  - max() is the largest normalised value, {DBL_MAX, 2^970 - 2^917}:
 //    DBL_MAX + 2^970 would round hi up to infinity.
-//  - digits10 = floor(105 log10 2) = 31: every decimal of 31 significant
-//    digits read to the nearest value and written back with 31 digits gives
-//    the same decimal.  max_digits10 = ceil(1 + 107 log10 2) = 34: a value
-//    x on the 106-bit grid written with 34 digits and read back (hi nearest
-//    to the text, lo nearest to the rest) rounds to x on that grid.
-//    Reading rounds the trailing part once more, by up to 2^-107 |x|, so
-//    the text must lie within 2^-107 |x| too: 33 digits are not enough.
-//    Bit for bit the trailing part can need many more digits (1 + 2^-200
-//    is a value); the shortest text of the exact text functions gives that.
+//  - digits10 = floor(106 log10 2) = 31: every decimal of 31 significant
+//    digits read to the nearest value (hi nearest to the text, lo nearest
+//    to the rest, as the exact text functions read) and written back with
+//    31 digits gives the same decimal.  max_digits10 = ceil(1 + 107 log10 2)
+//    = 34: a value x on the 107-bit grid written with 34 digits and read
+//    back rounds to x on that grid; 33 digits are not enough, as reading
+//    rounds the trailing part once more.  Bit for bit the trailing part can
+//    need many more digits (1 + 2^-200 is a value); the shortest text of
+//    the exact text functions gives that.
 //  - is_iec559 is false: the results are not correctly rounded, the
 //    exponent range and the subnormals differ from binary128, and the sign
 //    of zero results is not kept everywhere.
@@ -64,7 +65,7 @@ public:
     static constexpr bool is_iec559 = false;
     static constexpr bool is_bounded = true;
     static constexpr bool is_modulo = false;
-    static constexpr int digits = 106;
+    static constexpr int digits = 107;
     static constexpr int digits10 = 31;
     static constexpr int max_digits10 = 34;
     static constexpr int radix = 2;

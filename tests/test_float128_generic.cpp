@@ -51,7 +51,7 @@ TEST(Limits, ValuesAndTheirRelations)
     EXPECT_TRUE(same(lim::min(), v(std::ldexp(1.0, lim::min_exponent - 1))));
     EXPECT_EQ(lim::max_exponent, DBL_MAX_EXP);
     EXPECT_EQ(lim::digits10, int(std::floor((lim::digits - 1) * std::log10(2.0))));
-    EXPECT_EQ(lim::max_digits10, int(std::ceil(1 + (lim::digits + 1) * std::log10(2.0))));
+    EXPECT_EQ(lim::max_digits10, int(std::ceil(1 + lim::digits * std::log10(2.0))));
     // 10^min_exponent10 is the smallest power of ten from min() on, and
     // 10^max_exponent10 the largest up to max().
     mp m, p, t;
@@ -91,23 +91,24 @@ TEST(Limits, MaxIsTheLargestNormalisedValue)
     EXPECT_TRUE(same(mx - mx, v(0.0)));
 }
 
-// digits: every 106-bit significand from min() on is a value (hi its
+// digits: every 107-bit significand from min() on is a value (hi its
 // leading 53 bits rounded, lo the exact rest), up to the top binade;
-// below min() that fails (2^-970 (1 + 2^-105) needs a trailing part of
+// below min() that fails (2^-969 (1 + 2^-106) needs a trailing part of
 // 2^-1075).
 TEST(Limits, DigitsAreRepresentableFromMin)
 {
-    std::mt19937_64 rng(106);
+    std::mt19937_64 rng(107);
     mp x(lim::digits), rest;
     for (int i = 0; i < 20000; i++) {
-        const int e = (i % 4 == 0) ? lim::min_exponent - 1 + int(rng() % 8) : int(rng() % 1990) - 967;
-        // A random 106-bit significand scaled into [2^e, 2^(e+1)).
+        const int e = (i % 4 == 0) ? lim::min_exponent - 1 + int(rng() % 8) : int(rng() % 1991) - 968;
+        // A random 107-bit significand 2^106 + a 2^53 + b scaled into
+        // [2^e, 2^(e+1)): a and b below 2^53.
         mpfr_set_ui(x, 1, MPFR_RNDN);
-        mpfr_mul_2si(x, x, 105, MPFR_RNDN);
+        mpfr_mul_2si(x, x, 53, MPFR_RNDN);
         mpfr_add_ui(x, x, rng() >> 11, MPFR_RNDN);
         mpfr_mul_2si(x, x, 53, MPFR_RNDN);
-        mpfr_add_ui(x, x, rng() >> 12, MPFR_RNDN);   // up to 2^52 - 1 below the 53 above
-        mpfr_mul_2si(x, x, e - 105, MPFR_RNDN);
+        mpfr_add_ui(x, x, rng() >> 11, MPFR_RNDN);
+        mpfr_mul_2si(x, x, e - 106, MPFR_RNDN);
         const double hi = mpfr_get_d(x, MPFR_RNDN);
         if (std::isinf(hi))
             continue;
@@ -117,9 +118,9 @@ TEST(Limits, DigitsAreRepresentableFromMin)
         ASSERT_EQ(hi + lo, hi);
     }
     mpfr_set_ui(x, 1, MPFR_RNDN);
-    mpfr_mul_2si(x, x, 105, MPFR_RNDN);
+    mpfr_mul_2si(x, x, 106, MPFR_RNDN);
     mpfr_add_ui(x, x, 1, MPFR_RNDN);
-    mpfr_mul_2si(x, x, -970 - 105, MPFR_RNDN);
+    mpfr_mul_2si(x, x, -969 - 106, MPFR_RNDN);
     mpfr_sub_d(rest, x, mpfr_get_d(x, MPFR_RNDN), MPFR_RNDN);
     EXPECT_NE(mpfr_cmp_d(rest, mpfr_get_d(rest, MPFR_RNDN)), 0);
 }
@@ -203,7 +204,7 @@ float128 read_canonical(const std::string &digits, mpfr_exp_t e)
 }
 
 // digits10: 31 significant digits read and written back give the same
-// digits.  max_digits10: a value on the 106-bit grid written with 34
+// digits.  max_digits10: a value on the 107-bit grid written with 34
 // digits reads back to a value that rounds to it on that grid; 33 digits
 // do not always (so 34 is the least that works).
 TEST(Limits, DecimalDigitsRoundTrip)
@@ -225,8 +226,8 @@ TEST(Limits, DecimalDigitsRoundTrip)
     int short_failures = 0;
     for (int i = 0; i < 3000; i++) {
         mp grid(lim::digits), exact;
-        const tamvex x = oracle::random_tamvex(rng, -900, 900);
-        oracle::set(grid, x);   // rounded to 106 bits
+        const tamvex x = oracle::random_tamvex(rng, -960, 1000);
+        oracle::set(grid, x);   // rounded to 107 bits
         mpfr_exp_t e;
         for (int d : {lim::max_digits10, lim::max_digits10 - 1}) {
             const std::string text = decimal(grid, d, &e);
