@@ -62,12 +62,19 @@ public:
     // Each binary64 part as {d, +0.0}, like the (double, double) constructor.
     complex128(const std::complex<double> &c)
         : data{tamvex_from_double(c.real()), tamvex_from_double(c.imag())} {}
+    // The parts as they are.
+    complex128(const std::complex<float128> &c) : data{c.real().data, c.imag().data} {}
 
     // The leading parts; the trailing parts are dropped.
     operator std::complex<double>() const
     {
         return std::complex<double>(_tamvex_hi(data.real), _tamvex_hi(data.imag));
     }
+
+    // The parts as they are, into std::complex<float128>, the complex type
+    // that generic code (Eigen's eigenvalue solvers among it) forms from
+    // a real type.
+    operator std::complex<float128>() const { return std::complex<float128>(real(), imag()); }
 
     float128 real() const { return data.real; }
     float128 imag() const { return data.imag; }

@@ -11,9 +11,13 @@
 // Nothing here is vectorised: Eigen treats both types as scalars without
 // packet support, and every coefficient operation is the class layer's
 // operation, with its bits.  The solvers whose complex results Eigen
-// declares as std::complex<RealScalar> (EigenSolver, ComplexEigenSolver)
-// compute with std::complex<tvx::float128>, whose arithmetic is the C++
-// library's textbook formulas on float128 parts.
+// declares as std::complex<RealScalar> (EigenSolver, ComplexEigenSolver,
+// ComplexSchur) compute with std::complex<tvx::float128>, whose arithmetic
+// is the C++ library's textbook formulas on float128 parts.  ComplexSchur
+// and ComplexEigenSolver need their matrix in that type too (Eigen applies
+// Householder reflections of the input's scalar type to a workspace of
+// std::complex<RealScalar>): convert a complex128 matrix with
+// a.cast<std::complex<tvx::float128>>(), which keeps the parts' bits.
 #ifndef TAMVEX_EIGEN_HPP
 #define TAMVEX_EIGEN_HPP
 

@@ -74,8 +74,9 @@ echo "refused as expected: $(grep -o 'tamvex needs C++17[^"]*' build/consumer/cx
 
 stage "Example programs; the flat complex header compiles as C99"
 cmake -S "$root" -B build/examples -DCMAKE_BUILD_TYPE=Release -DTAMVEX_BUILD_EXAMPLES=ON >/dev/null
-cmake --build build/examples -j "$jobs" --target tamvex_class_layer_example
+cmake --build build/examples -j "$jobs" --target tamvex_class_layer_example tamvex_eigen_example
 build/examples/examples/tamvex_class_layer_example
+build/examples/examples/tamvex_eigen_example
 echo '#include "tamvex_complex.h"' | gcc -x c -std=c99 -Wall -Wextra -Werror -pedantic -Iinclude -fsyntax-only -
 
 stage "A build with -ffast-math is refused"

@@ -435,7 +435,8 @@ TEST(EigenDecompositions, NonSymmetricKnownSpectrum)
 }
 
 // The same construction with complex eigenvalues on the diagonal of T:
-// ComplexEigenSolver on a complex128 matrix, residuals in MPFR part by part.
+// ComplexEigenSolver on a complex128 matrix (converted to Eigen's
+// std::complex<float128>), eigenvalues against the exact ones.
 TEST(EigenDecompositions, ComplexKnownSpectrum)
 {
     const Mat q = orthogonal16(0x2468u, 0x9999u);
@@ -450,10 +451,12 @@ TEST(EigenDecompositions, ComplexKnownSpectrum)
     const CMat qc = q.cast<complex128>();
     const CMat a = qc * t * qc.adjoint();   // exact
     typedef Eigen::Matrix<std::complex<float128>, Eigen::Dynamic, Eigen::Dynamic> SMat;
-    SMat as(16, 16);
+    // ComplexEigenSolver works in std::complex<float128> (Eigen's complex
+    // type of the real scalar): the matrix is converted, parts unchanged.
+    const SMat as = a.cast<std::complex<float128>>();
     for (int i = 0; i < 16; i++)
         for (int j = 0; j < 16; j++)
-            as(i, j) = std::complex<float128>(a(i, j).real(), a(i, j).imag());
+            ASSERT_TRUE(complex128(as(i, j)) == a(i, j));
     Eigen::ComplexEigenSolver<SMat> es(as);
     ASSERT_EQ(es.info(), Eigen::Success);
     // Each computed eigenvalue within n^2 epsilon of a distinct true one.
