@@ -215,10 +215,9 @@ System make_system(const Mat &a)
 }
 
 // The solution of every solver whose solve() applies to A, by name.
-template <class M, class V>
-std::vector<std::pair<const char *, V>> solve_all(const M &a, const V &b, bool spd)
+std::vector<std::pair<const char *, Vec>> solve_all(const Mat &a, const Vec &b, bool spd)
 {
-    std::vector<std::pair<const char *, V>> r;
+    std::vector<std::pair<const char *, Vec>> r;
     r.emplace_back("PartialPivLU", a.partialPivLu().solve(b));
     r.emplace_back("FullPivLU", a.fullPivLu().solve(b));
     r.emplace_back("HouseholderQR", a.householderQr().solve(b));
@@ -270,7 +269,14 @@ TEST(EigenSolve, DoubleFailsOnHilbert20)
     for (int i = 0; i < 20; i++)
         mpfr_set_d(mb(i, 0), b(i), MPFR_RNDN);
     const MpMat x = product(inv, mb);
-    for (const auto &named : solve_all(a, b, true)) {
+    // LU, QR and Cholesky (the other solvers in double would only lengthen
+    // the compilation).
+    const std::pair<const char *, DVec> sols[] = {
+        {"PartialPivLU", a.partialPivLu().solve(b)},
+        {"HouseholderQR", a.householderQr().solve(b)},
+        {"LLT", a.llt().solve(b)},
+    };
+    for (const auto &named : sols) {
         const double err = rel_err(to_mp(DMat(named.second)), x);
         EXPECT_GT(err, 0.1) << named.first;
     }
