@@ -30,6 +30,7 @@ extern "C" {
 }
 
 #include "tamvex.h"
+#include "tamvex_charconv.h"
 #include "tamvex_io.h"
 #include "tamvex_math.h"
 #include "tamvex_utils.h"
@@ -413,6 +414,40 @@ void from_text(benchmark::State &st, const std::vector<std::string> &texts)
     st.SetItemsProcessed(int64_t(st.iterations()) * int64_t(texts.size()));
 }
 
+// The shortest text that reads back, of each value (tamvex only: the report
+// sets it beside the peers' 32-digit to_string).
+void to_chars_shortest(benchmark::State &st, const std::vector<Pair> &pa)
+{
+    std::vector<TV> a(pa.size());
+    load<Tamvex>(a, pa);
+    char buf[TAMVEX_CHARS_MAX];
+    for (auto _ : st) {
+        for (const auto &ai : a) {
+            char *end = tamvex_to_chars_shortest(buf, buf + sizeof buf, ai.v);
+            benchmark::DoNotOptimize(end);
+            benchmark::ClobberMemory();
+        }
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * int64_t(a.size()));
+}
+
+// The nearest double-double to each text, correctly rounded (tamvex only:
+// beside the peers' from_string).
+void from_chars_nearest(benchmark::State &st, const std::vector<std::string> &texts)
+{
+    std::vector<TV> r(texts.size());
+    for (auto _ : st) {
+        for (size_t i = 0; i < texts.size(); i++) {
+            int ec;
+            const std::string &t = texts[i];
+            tamvex_from_chars(t.data(), t.data() + t.size(), &r[i].v, 3, &ec);
+        }
+        benchmark::DoNotOptimize(r.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * int64_t(texts.size()));
+}
+
 // ---- Registration: per operation, all five libraries side by side --------
 
 template <class F>
@@ -531,6 +566,10 @@ void register_all()
         benchmark::RegisterBenchmark(bench_name("from_string", L::name).c_str(),
                                      [](benchmark::State &st) { from_text<L>(st, texts); });
     });
+    benchmark::RegisterBenchmark(bench_name("to_chars shortest", Tamvex::name).c_str(),
+                                 [](benchmark::State &st) { to_chars_shortest(st, values); });
+    benchmark::RegisterBenchmark(bench_name("from_chars", Tamvex::name).c_str(),
+                                 [](benchmark::State &st) { from_chars_nearest(st, texts); });
 }
 
 }  // namespace

@@ -19,7 +19,10 @@ CPP_OPS = ["add latency", "sub latency", "mul latency", "div latency", "sqrt lat
            "add throughput", "sub throughput", "mul throughput", "div throughput",
            "sqrt throughput",
            "exp", "log", "pow", "sin", "cos", "tan", "atan", "atan2", "asin", "acos",
-           "sinh", "tanh", "fmod", "to_string", "from_string"]
+           "sinh", "tanh", "fmod", "to_string", "from_string", "to_chars shortest", "from_chars"]
+# The exact text conversions exist in tamvex only; their peer columns show
+# the peers' 32-digit text conversions.
+PEER_OP = {"to_chars shortest": "to_string", "from_chars": "from_string"}
 ELEMENTARY = ["exp", "log", "pow", "sin", "cos", "tan", "atan", "atan2", "asin", "acos",
               "sinh", "tanh", "fmod"]
 PY_PEERS = ["Decimal", "gmpy2", "mpmath", "float"]
@@ -94,7 +97,7 @@ def cpp_table(times):
         t = times.get((op, "tamvex"))
         cells = ["%s" % op, fmt_ns(t)]
         for p in CPP_PEERS:
-            pt = times.get((op, p))
+            pt = times.get((PEER_OP.get(op, op), p))
             cells += [fmt_ns(pt), fmt_ratio(t, pt)]
         rows.append("| " + " | ".join(cells) + " |")
     return rows
@@ -103,8 +106,8 @@ def cpp_table(times):
 def cpp_targets(times):
     """Each C++ target with its measured ratio."""
     out = []
-    slow = [(op, times[(op, "tamvex")] / times[(op, "dd_real")]) for op in CPP_OPS
-            if (op, "tamvex") in times and (op, "dd_real") in times]
+    slow = [(op, times[(op, "tamvex")] / times[(PEER_OP.get(op, op), "dd_real")]) for op in CPP_OPS
+            if (op, "tamvex") in times and (PEER_OP.get(op, op), "dd_real") in times]
     missed = [(op, r) for op, r in slow if r > 1.0]
     out.append("- At least as fast as dd_real everywhere (ratio <= 1.00): %s."
                % ("met" if not missed else "missed for " + ", ".join(
@@ -120,6 +123,11 @@ def cpp_targets(times):
         else:
             text += "missed for " + ", ".join("%s (%.1fx)" % s for s in short) + "."
         out.append(text)
+    for op, base in PEER_OP.items():
+        if (op, "tamvex") in times and (base, "tamvex") in times:
+            r = times[(op, "tamvex")] / times[(base, "tamvex")]
+            out.append("- %s within 2x of tamvex's %s: %s (ratio %.2f)."
+                       % (op, base, "met" if r <= 2.0 else "missed", r))
     return out
 
 

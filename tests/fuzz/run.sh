@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Build the two text fuzz targets with clang's libFuzzer under
+# Build the three text fuzz targets with clang's libFuzzer under
 # AddressSanitizer + UndefinedBehaviorSanitizer (float-cast-overflow included)
 # and run each for a fixed number of inputs, both at once.  Any sanitizer
 # report, failed check, crash or timeout makes libFuzzer exit non-zero, and
 # so this script.
 # Usage: bash tests/fuzz/run.sh [build dir]     (from the repository root)
-# FUZZ_RUNS sets the inputs per target (default 1000000: 2 million in all).
+# FUZZ_RUNS sets the inputs per target (default 1000000: 3 million in all).
 set -euo pipefail
 out=${1:-build/fuzz}
 runs=${FUZZ_RUNS:-1000000}
@@ -14,8 +14,8 @@ mkdir -p "$out"
 flags=(-std=c++17 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF
        -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=all
        -Wall -Wextra -Werror -Iinclude)
-for t in parse format; do
-    clang++ "${flags[@]}" "tests/fuzz/fuzz_$t.cpp" src/tamvex_io.cpp -o "$out/fuzz_$t" &
+for t in parse format charconv; do
+    clang++ "${flags[@]}" "tests/fuzz/fuzz_$t.cpp" src/tamvex_io.cpp src/tamvex_charconv.cpp -o "$out/fuzz_$t" &
 done
 wait
 
@@ -31,7 +31,8 @@ run parse -max_len=512 -dict=tests/fuzz/parse.dict & p1=$!
 run format -max_len=21 & p2=$!
 wait $p1 || status=1
 wait $p2 || status=1
-for t in parse format; do
+run charconv -max_len=512 -dict=tests/fuzz/parse.dict || status=1
+for t in parse format charconv; do
     echo "fuzz_$t: $(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$out/fuzz_$t.log" | grep -Eo '[0-9]+$' || echo '?') inputs"
 done
 if [ "$status" != 0 ]; then
