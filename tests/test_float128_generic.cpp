@@ -1,11 +1,13 @@
 // What generic C++ code reads of float128: std::numeric_limits, checked
-// for the property each member claims; conversions from and to integers
+// for the property each member claims (the decimal digit counts through
+// the exact text functions); conversions from and to integers
 // and to double; isfinite, signbit, copysign, fabs, ldexp, frexp, hypot;
 // complex128's square root and mixed real operands.  MPFR and MPC are the
 // oracles.
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "complex_oracle.h"
 #include "oracle.h"
+#include "tamvex_charconv.hpp"
 #include "tamvex_complex.hpp"
 
 using oracle::hex;
@@ -179,64 +182,56 @@ TEST(Limits, EpsilonBoundsTheOperations)
     }
 }
 
-// A decimal of p digits rounded to nearest from the exact value of x, as
-// digits and an exponent (MPFR's exact conversion).
-std::string decimal(mpfr_srcptr x, int digits, mpfr_exp_t *e)
+// x written by the exact text functions in the scientific layout with
+// `digits` significant digits, and read back by them.
+std::string write(const float128 &x, int digits)
 {
-    char *s = mpfr_get_str(nullptr, e, 10, size_t(digits), x, MPFR_RNDN);
-    std::string r(s);
-    mpfr_free_str(s);
-    return r;
+    char buf[128];
+    const auto r = tvx::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1);
+    EXPECT_EQ(r.ec, std::errc());
+    return std::string(buf, r.ptr);
 }
 
-// Text read the way the exact text functions read it: hi the binary64
-// nearest to the decimal value, lo the binary64 nearest to the rest.
-float128 read_canonical(const std::string &digits, mpfr_exp_t e)
+float128 read(const std::string &text)
 {
-    mp x(4000), rest(4000);
-    const std::string text = "0." + (digits[0] == '-' ? digits.substr(1) : digits) + "e" + std::to_string(e);
-    mpfr_set_str(x, text.c_str(), 10, MPFR_RNDN);
-    if (digits[0] == '-')
-        mpfr_neg(x, x, MPFR_RNDN);
-    const double hi = mpfr_get_d(x, MPFR_RNDN);
-    mpfr_sub_d(rest, x, hi, MPFR_RNDN);
-    return v(hi, mpfr_get_d(rest, MPFR_RNDN));
+    float128 x;
+    const auto r = tvx::from_chars(text.data(), text.data() + text.size(), x);
+    EXPECT_EQ(r.ec, std::errc()) << text;
+    EXPECT_EQ(r.ptr, text.data() + text.size()) << text;
+    return x;
 }
 
-// digits10: 31 significant digits read and written back give the same
-// digits.  max_digits10: a value on the 107-bit grid written with 34
-// digits reads back to a value that rounds to it on that grid; 33 digits
-// do not always (so 34 is the least that works).
+// Through the exact text functions (tamvex_charconv.hpp): digits10, 31
+// significant digits read and written back give the same text;
+// max_digits10, a value on the 107-bit grid written with 34 digits reads
+// back to a value that rounds to it on that grid (MPFR rounds), while 33
+// digits do not always (so 34 is the least that works).
 TEST(Limits, DecimalDigitsRoundTrip)
 {
     std::mt19937_64 rng(31);
     for (int i = 0; i < 3000; i++) {
-        std::string digits(size_t(lim::digits10), '0');
-        for (char &c : digits)
-            c = char('0' + rng() % 10);
-        digits[0] = char('1' + rng() % 9);
-        const mpfr_exp_t e = mpfr_exp_t(int(rng() % 570) - 285);
-        const float128 x = read_canonical(digits, e);
-        mp exact;
-        oracle::set(exact, x.data);
-        mpfr_exp_t e2;
-        ASSERT_EQ(decimal(exact, lim::digits10, &e2), digits) << e;
-        ASSERT_EQ(e2, e);
+        std::string text = (rng() & 1) ? "-" : "";
+        text += char('1' + rng() % 9);
+        text += '.';
+        for (int k = 1; k < lim::digits10; k++)
+            text += char('0' + rng() % 10);
+        const int e = int(rng() % 570) - 285;
+        text += (e < 0 ? "e-" : "e+") + std::string(std::abs(e) < 10 ? "0" : "") + std::to_string(std::abs(e));
+        ASSERT_EQ(write(read(text), lim::digits10), text);
     }
     int short_failures = 0;
     for (int i = 0; i < 3000; i++) {
-        mp grid(lim::digits), exact;
-        const tamvex x = oracle::random_tamvex(rng, -960, 1000);
-        oracle::set(grid, x);   // rounded to 107 bits
-        mpfr_exp_t e;
+        mp grid(lim::digits), exact, rounded(lim::digits);
+        oracle::set(grid, oracle::random_tamvex(rng, -960, 1000));   // rounded to 107 bits
+        const float128 x = v(mpfr_get_d(grid, MPFR_RNDN), 0.0);
+        mpfr_sub_d(exact, grid, oracle::hi(x.data), MPFR_RNDN);
+        const float128 on_grid = v(oracle::hi(x.data), mpfr_get_d(exact, MPFR_RNDN));   // exact
         for (int d : {lim::max_digits10, lim::max_digits10 - 1}) {
-            const std::string text = decimal(grid, d, &e);
-            const float128 back = read_canonical(text, e);
-            mp rounded(lim::digits);
+            const float128 back = read(write(on_grid, d));
             oracle::set(exact, back.data);
             mpfr_set(rounded, exact, MPFR_RNDN);
             if (d == lim::max_digits10)
-                ASSERT_TRUE(mpfr_equal_p(rounded, grid)) << hex(x) << " read back as " << hex(back.data);
+                ASSERT_TRUE(mpfr_equal_p(rounded, grid)) << hex(on_grid.data) << " read back as " << hex(back.data);
             else
                 short_failures += !mpfr_equal_p(rounded, grid);
         }
