@@ -1,0 +1,331 @@
+// casts.cpp - the numeric casts of float128 and complex128.
+//
+//  into float128, exact ("safe"): bool, every integer type, float16/32/64.
+//    An integer of up to 53 bits is hi with lo = +0; a 64-bit one is its
+//    nearest binary64 hi and the exact remainder lo (at most 11 bits).
+//  from float128, rounded to nearest, ties to even ("same_kind"):
+//    float64 is the single binary64 sum hi + lo (a zero with the sign of
+//    hi); float32 rounds the exact
+//    value once (round to odd into binary64, then to binary32).
+//  from float128 to integers ("unsafe"): truncated toward zero, exact for
+//    every value in range.  A NaN or a value whose truncation is out of range
+//    gives the type's minimum (0 for unsigned types) and raises the invalid
+//    floating-point flag, which numpy reports as "invalid value encountered
+//    in cast", as it does for float64.
+//  long double -> float128 ("same_kind"): hi and the remainder, exact for
+//    the x87 format within the binary64 range.
+//  unstructured void of the element size ('V16', 'V32') -> the element,
+//    bytes unchanged ("unsafe"); other voids are refused.
+//  float128 -> bool ("unsafe"): true unless the value is zero (NaN is true).
+//  into complex128 ("safe"): every type above as the real part with +0
+//    imaginary part, float128 itself, complex64 and complex128 part by part.
+//  from complex128 ("same_kind"): complex128 and complex64, each part
+//    rounded as float64 / float32 above.
+#include "casts.hpp"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace tvxnp {
+
+PyArrayMethod_Spec *make_cast_spec(const char *name, PyArray_DTypeMeta *from, PyArray_DTypeMeta *to,
+                                   NPY_CASTING casting, int flags, PyArrayMethod_StridedLoop *loop,
+                                   void *resolve_descriptors)
+{
+    PyArray_DTypeMeta **dtypes = new PyArray_DTypeMeta *[2]{from, to};
+    PyType_Slot *slots = new PyType_Slot[4]{
+        {NPY_METH_strided_loop, reinterpret_cast<void *>(loop)},
+        {NPY_METH_unaligned_strided_loop, reinterpret_cast<void *>(loop)},
+        {resolve_descriptors ? NPY_METH_resolve_descriptors : 0, resolve_descriptors},
+        {0, nullptr}};
+    return new PyArrayMethod_Spec{name, 1, 1, casting,
+                                  static_cast<NPY_ARRAYMETHOD_FLAGS>(flags | NPY_METH_SUPPORTS_UNALIGNED),
+                                  dtypes, slots};
+}
+
+namespace {
+
+constexpr int exact_flags = NPY_METH_NO_FLOATINGPOINT_ERRORS;
+
+template <class S>
+S load_as(const char *p)
+{
+    S v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class S>
+void store_as(char *p, S v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// An integer or binary floating value as float128, exactly.
+template <class S>
+tvx::float128 real_of(S v)
+{
+    if constexpr (std::is_integral_v<S> && sizeof(S) == 8) {
+        const double hi = static_cast<double>(v);
+        const __int128 rem = static_cast<__int128>(v) - static_cast<__int128>(hi);
+        return tvx::float128(tamvex_from_hi_lo(hi, static_cast<double>(rem)));
+    } else {
+        return tvx::float128(static_cast<double>(v));
+    }
+}
+
+tvx::float128 real_of_half(npy_half h)
+{
+    // Binary16 fields: sign, 5-bit exponent (bias 15), 10-bit fraction.
+    const int sign = h >> 15, exponent = (h >> 10) & 0x1f, fraction = h & 0x3ff;
+    double magnitude;
+    if (exponent == 0x1f)
+        magnitude = fraction ? NAN : INFINITY;
+    else if (exponent == 0)
+        magnitude = std::ldexp(static_cast<double>(fraction), -24);
+    else
+        magnitude = std::ldexp(static_cast<double>(fraction | 0x400), exponent - 25);
+    return tvx::float128(sign ? -magnitude : magnitude);
+}
+
+template <class S>
+void to_real(const char *in, char *out)
+{
+    store_real(out, real_of(load_as<S>(in)));
+}
+
+// long double (x87: 64-bit significand, exact here; binary128 elsewhere:
+// lo rounded): hi its nearest binary64, lo the remainder.  Values beyond
+// the binary64 range become infinities or lose bits to underflow.
+void longdouble_to_real(const char *in, char *out)
+{
+    const long double v = load_as<long double>(in);
+    const double hi = static_cast<double>(v);
+    const double lo = std::isfinite(hi) ? static_cast<double>(v - hi) : 0.0;
+    store_real(out, tvx::float128(tamvex_from_hi_lo(hi, lo)));
+}
+
+void half_to_real(const char *in, char *out) { store_real(out, real_of_half(load_as<npy_half>(in))); }
+
+template <class S>
+void to_complex(const char *in, char *out)
+{
+    store_complex(out, tvx::complex128(real_of(load_as<S>(in)), tvx::float128(0.0)));
+}
+
+void half_to_complex(const char *in, char *out)
+{
+    store_complex(out, tvx::complex128(real_of_half(load_as<npy_half>(in)), tvx::float128(0.0)));
+}
+
+template <class S>
+void pair_to_complex(const char *in, char *out)
+{
+    store_complex(out, tvx::complex128(real_of(load_as<S>(in)), real_of(load_as<S>(in + sizeof(S)))));
+}
+
+void real_to_complex(const char *in, char *out)
+{
+    store_complex(out, tvx::complex128(load_real(in), tvx::float128(0.0)));
+}
+
+void copy16(const char *in, char *out) { std::memmove(out, in, 16); }
+void copy32(const char *in, char *out) { std::memmove(out, in, 32); }
+
+// A zero keeps the sign of its leading part ({-0, +0} is -0, as its text).
+double double_of(const tvx::float128 &x)
+{
+    const double s = hi_of(x) + lo_of(x);
+    return s == 0.0 && hi_of(x) == 0.0 ? hi_of(x) : s;
+}
+
+// hi + lo rounded once to binary32: the sum is first rounded to odd in
+// binary64 (the neighbour with an odd last bit when the sum is inexact),
+// which keeps the information of the discarded bits, and 53 >= 24 + 2 bits
+// make the second rounding correct.
+float float_of(const tvx::float128 &x)
+{
+    const double a = hi_of(x), b = lo_of(x);
+    const double s = a + b;
+    if (s == 0.0 && a == 0.0)
+        return static_cast<float>(a);
+    if (!std::isfinite(s))
+        return static_cast<float>(s);
+    const double bb = s - a;
+    const double err = (a - (s - bb)) + (b - bb);
+    if (err == 0.0)
+        return static_cast<float>(s);
+    const double below = err > 0.0 ? s : std::nextafter(s, -INFINITY);
+    const double above = std::nextafter(below, INFINITY);
+    std::uint64_t bits;
+    std::memcpy(&bits, &below, sizeof bits);
+    // Below zero the magnitudes run the other way, but the test stays on
+    // the last bit of the significand, which is what round to odd needs.
+    return static_cast<float>((bits & 1) ? below : above);
+}
+
+void real_to_double(const char *in, char *out) { store_as(out, double_of(load_real(in))); }
+void real_to_float(const char *in, char *out) { store_as(out, float_of(load_real(in))); }
+
+void complex_to_cdouble(const char *in, char *out)
+{
+    const tvx::complex128 z = load_complex(in);
+    store_as(out, double_of(z.real()));
+    store_as(out + 8, double_of(z.imag()));
+}
+
+void complex_to_cfloat(const char *in, char *out)
+{
+    const tvx::complex128 z = load_complex(in);
+    store_as(out, float_of(z.real()));
+    store_as(out + 4, float_of(z.imag()));
+}
+
+void real_to_bool(const char *in, char *out)
+{
+    const tvx::float128 x = load_real(in);
+    store_as<npy_bool>(out, !(x == tvx::float128(0.0)));
+}
+
+// Truncation toward zero into the integer type I; see the top of the file
+// for NaN and out of range.  The bounds min - 1 and max + 1 are exact
+// double-double values ({-2^63, -1} for int64).
+template <class I>
+void real_to_int(const char *in, char *out)
+{
+    const tvx::float128 x = load_real(in);
+    const double lmin = static_cast<double>(std::numeric_limits<I>::min());
+    const tvx::float128 below(std::is_signed_v<I> && sizeof(I) == 8 ? tamvex_from_hi_lo(lmin, -1.0)
+                                                                     : tamvex_from_double(lmin - 1.0));
+    const tvx::float128 above(std::ldexp(1.0, std::numeric_limits<I>::digits));
+    if (!(below < x && x < above)) {
+        std::feraiseexcept(FE_INVALID);
+        store_as<I>(out, std::numeric_limits<I>::min());
+        return;
+    }
+    const tvx::float128 t = tvx::trunc(x);
+    const __int128 v = static_cast<__int128>(hi_of(t)) + static_cast<__int128>(lo_of(t));
+    store_as<I>(out, static_cast<I>(v));
+}
+
+// Unstructured void of the element's size ('V16' / 'V32', such as a view of
+// an array of the dtype as 'V16') -> the element, bytes as they are
+// ("unsafe").  Any other void, structured ones included, is refused with
+// TypeError (numpy would otherwise reach a legacy cast table that has no
+// entry for a new DType).
+template <npy_intp Size>
+NPY_CASTING void_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *, PyArray_Descr *const *given,
+                         PyArray_Descr **loop, npy_intp *)
+{
+    PyArray_Descr *from = given[0];
+    if (from->elsize != Size || PyDataType_HASFIELDS(from) || PyDataType_HASSUBARRAY(from)) {
+        PyErr_Format(PyExc_TypeError, "cannot cast %R to tamvex_numpy.%s: only unstructured 'V%d' is taken",
+                     reinterpret_cast<PyObject *>(from), Size == 16 ? "float128" : "complex128",
+                     static_cast<int>(Size));
+        return static_cast<NPY_CASTING>(-1);
+    }
+    PyArray_Descr *to = Size == 16 ? float128_descr() : complex128_descr();
+    Py_INCREF(from);
+    Py_INCREF(to);
+    loop[0] = from;
+    loop[1] = to;
+    return NPY_UNSAFE_CASTING;
+}
+
+template <class S>
+void add_from_builtin(std::vector<PyArrayMethod_Spec *> &specs, PyArray_DTypeMeta *from)
+{
+    specs.push_back(make_cast_spec("to_tamvex_float128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
+                                   cast_loop<to_real<S>>));
+}
+
+template <class I>
+void add_integer(std::vector<PyArrayMethod_Spec *> &specs, PyArray_DTypeMeta *dtype)
+{
+    add_from_builtin<I>(specs, dtype);
+    specs.push_back(make_cast_spec("tamvex_float128_to_integer", nullptr, dtype, NPY_UNSAFE_CASTING, 0,
+                                   cast_loop<real_to_int<I>>));
+}
+
+template <class S>
+void add_to_complex(std::vector<PyArrayMethod_Spec *> &specs, PyArray_DTypeMeta *from)
+{
+    specs.push_back(make_cast_spec("to_tamvex_complex128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
+                                   cast_loop<to_complex<S>>));
+}
+
+}  // namespace
+
+std::vector<PyArrayMethod_Spec *> real_cast_specs()
+{
+    std::vector<PyArrayMethod_Spec *> specs;
+    specs.push_back(make_cast_spec("tamvex_float128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
+                                   cast_loop<copy16>));
+    add_from_builtin<npy_bool>(specs, &PyArray_BoolDType);
+    add_integer<npy_byte>(specs, &PyArray_ByteDType);
+    add_integer<npy_ubyte>(specs, &PyArray_UByteDType);
+    add_integer<npy_short>(specs, &PyArray_ShortDType);
+    add_integer<npy_ushort>(specs, &PyArray_UShortDType);
+    add_integer<npy_int>(specs, &PyArray_IntDType);
+    add_integer<npy_uint>(specs, &PyArray_UIntDType);
+    add_integer<npy_long>(specs, &PyArray_LongDType);
+    add_integer<npy_ulong>(specs, &PyArray_ULongDType);
+    add_integer<npy_longlong>(specs, &PyArray_LongLongDType);
+    add_integer<npy_ulonglong>(specs, &PyArray_ULongLongDType);
+    specs.push_back(make_cast_spec("float16_to_tamvex_float128", &PyArray_HalfDType, nullptr, NPY_SAFE_CASTING,
+                                   exact_flags, cast_loop<half_to_real>));
+    add_from_builtin<float>(specs, &PyArray_FloatDType);
+    add_from_builtin<double>(specs, &PyArray_DoubleDType);
+    specs.push_back(make_cast_spec("void_to_tamvex_float128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
+                                   exact_flags, cast_loop<copy16>, reinterpret_cast<void *>(void_resolve<16>)));
+    specs.push_back(make_cast_spec("longdouble_to_tamvex_float128", &PyArray_LongDoubleDType, nullptr,
+                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
+    specs.push_back(make_cast_spec("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
+                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
+    specs.push_back(make_cast_spec("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,
+                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
+    specs.push_back(make_cast_spec("tamvex_float128_to_bool", nullptr, &PyArray_BoolDType, NPY_UNSAFE_CASTING,
+                                   exact_flags, cast_loop<real_to_bool>));
+    add_real_text_cast_specs(specs);
+    return specs;
+}
+
+std::vector<PyArrayMethod_Spec *> complex_cast_specs()
+{
+    std::vector<PyArrayMethod_Spec *> specs;
+    specs.push_back(make_cast_spec("tamvex_complex128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
+                                   cast_loop<copy32>));
+    add_to_complex<npy_bool>(specs, &PyArray_BoolDType);
+    add_to_complex<npy_byte>(specs, &PyArray_ByteDType);
+    add_to_complex<npy_ubyte>(specs, &PyArray_UByteDType);
+    add_to_complex<npy_short>(specs, &PyArray_ShortDType);
+    add_to_complex<npy_ushort>(specs, &PyArray_UShortDType);
+    add_to_complex<npy_int>(specs, &PyArray_IntDType);
+    add_to_complex<npy_uint>(specs, &PyArray_UIntDType);
+    add_to_complex<npy_long>(specs, &PyArray_LongDType);
+    add_to_complex<npy_ulong>(specs, &PyArray_ULongDType);
+    add_to_complex<npy_longlong>(specs, &PyArray_LongLongDType);
+    add_to_complex<npy_ulonglong>(specs, &PyArray_ULongLongDType);
+    specs.push_back(make_cast_spec("float16_to_tamvex_complex128", &PyArray_HalfDType, nullptr,
+                                   NPY_SAFE_CASTING, exact_flags, cast_loop<half_to_complex>));
+    add_to_complex<float>(specs, &PyArray_FloatDType);
+    add_to_complex<double>(specs, &PyArray_DoubleDType);
+    specs.push_back(make_cast_spec("void_to_tamvex_complex128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
+                                   exact_flags, cast_loop<copy32>, reinterpret_cast<void *>(void_resolve<32>)));
+    specs.push_back(make_cast_spec("tamvex_float128_to_tamvex_complex128", &Float128DType, nullptr,
+                                   NPY_SAFE_CASTING, exact_flags, cast_loop<real_to_complex>));
+    specs.push_back(make_cast_spec("complex64_to_tamvex_complex128", &PyArray_CFloatDType, nullptr,
+                                   NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<float>>));
+    specs.push_back(make_cast_spec("complex128_to_tamvex_complex128", &PyArray_CDoubleDType, nullptr,
+                                   NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<double>>));
+    specs.push_back(make_cast_spec("tamvex_complex128_to_complex128", nullptr, &PyArray_CDoubleDType,
+                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
+    specs.push_back(make_cast_spec("tamvex_complex128_to_complex64", nullptr, &PyArray_CFloatDType,
+                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
+    add_complex_text_cast_specs(specs);
+    return specs;
+}
+
+}  // namespace tvxnp

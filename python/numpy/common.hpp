@@ -1,0 +1,112 @@
+// common.hpp - what every source of the extension tamvex_numpy._core shares:
+// numpy's C API (one table for the whole extension, imported by module.cpp),
+// element loads and stores, and the DType objects.
+//
+// An element of float128 is 16 bytes, the leading part (hi) then the
+// trailing part (lo), each a binary64 in the machine's byte order: exactly
+// the memory of one tamvex.  An element of complex128 is the real part then
+// the imaginary part, each one such float128 element.  numpy hands loops
+// pointers of any alignment, so every element goes in and out by memcpy.
+#ifndef TAMVEX_NUMPY_COMMON_HPP
+#define TAMVEX_NUMPY_COMMON_HPP
+
+#include <Python.h>
+
+#include <cstring>
+
+#define PY_ARRAY_UNIQUE_SYMBOL tamvex_numpy_ARRAY_API
+#define PY_UFUNC_UNIQUE_SYMBOL tamvex_numpy_UFUNC_API
+#define NPY_NO_DEPRECATED_API NPY_2_0_API_VERSION
+#define NPY_TARGET_VERSION NPY_2_0_API_VERSION
+#ifndef TAMVEX_NUMPY_IMPORTS_API
+#define NO_IMPORT_ARRAY
+#define NO_IMPORT_UFUNC
+#endif
+#include <numpy/arrayobject.h>
+#include <numpy/dtype_api.h>
+#include <numpy/ufuncobject.h>
+
+#include "tamvex.hpp"
+#include "tamvex_complex.hpp"
+
+namespace tvxnp {
+
+// The leading and the trailing part.
+inline double hi_of(const tvx::float128 &x) { return _tamvex_hi(x.data); }
+inline double lo_of(const tvx::float128 &x) { return _tamvex_lo(x.data); }
+
+inline tvx::float128 load_real(const char *p)
+{
+    tvx::float128 x;
+    std::memcpy(static_cast<void *>(&x.data), p, sizeof x.data);
+    return x;
+}
+
+inline void store_real(char *p, const tvx::float128 &x)
+{
+    std::memcpy(p, &x.data, sizeof x.data);
+}
+
+inline tvx::complex128 load_complex(const char *p)
+{
+    return tvx::complex128(load_real(p), load_real(p + 16));
+}
+
+inline void store_complex(char *p, const tvx::complex128 &z)
+{
+    store_real(p, z.real());
+    store_real(p + 16, z.imag());
+}
+
+// The element type of each DType and its traits.
+template <class T>
+struct element;
+
+template <>
+struct element<tvx::float128> {
+    static constexpr npy_intp size = 16;
+    static tvx::float128 load(const char *p) { return load_real(p); }
+    static void store(char *p, const tvx::float128 &x) { store_real(p, x); }
+};
+
+template <>
+struct element<tvx::complex128> {
+    static constexpr npy_intp size = 32;
+    static tvx::complex128 load(const char *p) { return load_complex(p); }
+    static void store(char *p, const tvx::complex128 &z) { store_complex(p, z); }
+};
+
+// The two DType classes (instances of numpy's DType metaclass) and their
+// single descriptor instances; dtypes.cpp makes them.
+extern PyArray_DTypeMeta Float128DType;
+extern PyArray_DTypeMeta Complex128DType;
+PyArray_Descr *float128_descr();
+PyArray_Descr *complex128_descr();
+
+template <class T>
+PyArray_DTypeMeta *dtype_of();
+template <>
+inline PyArray_DTypeMeta *dtype_of<tvx::float128>() { return &Float128DType; }
+template <>
+inline PyArray_DTypeMeta *dtype_of<tvx::complex128>() { return &Complex128DType; }
+
+// Python object <-> element value (scalars.cpp).  The getters return a new
+// reference to a tamvex.Float128 / tamvex.Complex128 holding the bits, or
+// null with an exception set; the setters return 0, or -1 with an exception
+// set and *out unchanged.
+PyObject *real_to_object(const tvx::float128 &x);
+PyObject *complex_to_object(const tvx::complex128 &z);
+int real_from_object(PyObject *obj, tvx::float128 *out);
+int complex_from_object(PyObject *obj, tvx::complex128 *out);
+
+// Registration steps, run once by module.cpp in this order; each returns 0,
+// or -1 with an exception set.
+int init_dtypes(PyObject *module);
+int init_real_ufuncs();
+int init_complex_ufuncs();
+int init_linear_ufuncs();
+int init_promoters();
+
+}  // namespace tvxnp
+
+#endif

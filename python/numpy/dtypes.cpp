@@ -1,0 +1,295 @@
+// dtypes.cpp - the DType classes Float128DType and Complex128DType, their
+// single descriptors tamvex_numpy.float128 and tamvex_numpy.complex128, and
+// the per-element slots numpy calls on them: reading and storing elements,
+// finding the dtype of Python objects, promotion, and the comparison and
+// arg-extremum functions behind np.sort, np.argsort, np.argmax, np.argmin.
+//
+// The descriptors are never mistaken for numpy's own float128 (the x87 long
+// double) or complex128: their repr and str name the module,
+// "tamvex_numpy.float128" / "tamvex_numpy.complex128".
+#include "common.hpp"
+#include "casts.hpp"
+
+namespace tvxnp {
+
+// Static objects, zero-filled; make_dtype fills in the type and readies it.
+PyArray_DTypeMeta Float128DType;
+PyArray_DTypeMeta Complex128DType;
+
+namespace {
+
+PyArray_Descr *float128_singleton = nullptr;
+PyArray_Descr *complex128_singleton = nullptr;
+
+bool is_complex_dtype(PyTypeObject *t) { return t == reinterpret_cast<PyTypeObject *>(&Complex128DType); }
+
+PyArray_Descr *singleton_of(PyTypeObject *cls)
+{
+    return is_complex_dtype(cls) ? complex128_singleton : float128_singleton;
+}
+
+// DType(): the one descriptor; no arguments are taken.
+PyObject *dtype_new(PyTypeObject *cls, PyObject *args, PyObject *kwds)
+{
+    if (PyTuple_GET_SIZE(args) != 0 || (kwds && PyDict_GET_SIZE(kwds) != 0)) {
+        PyErr_Format(PyExc_TypeError, "%s takes no arguments", cls->tp_name);
+        return nullptr;
+    }
+    PyArray_Descr *d = singleton_of(cls);
+    Py_INCREF(d);
+    return reinterpret_cast<PyObject *>(d);
+}
+
+PyObject *dtype_repr(PyObject *self)
+{
+    return PyUnicode_FromString(is_complex_dtype(Py_TYPE(self)) ? "tamvex_numpy.complex128"
+                                                                : "tamvex_numpy.float128");
+}
+
+// Pickled as a call of the DType class with no arguments, which gives the
+// descriptor back.
+PyObject *dtype_reduce(PyObject *self, PyObject *)
+{
+    return Py_BuildValue("(O())", reinterpret_cast<PyObject *>(Py_TYPE(self)));
+}
+
+// dtype.name: the same text (numpy would make "Float128DType128" of the
+// class name and the size in bits).
+PyObject *dtype_name(PyObject *self, void *) { return dtype_repr(self); }
+
+PyGetSetDef dtype_getset[] = {
+    {"name", dtype_name, nullptr, "The name, as the repr: tamvex_numpy.float128 / tamvex_numpy.complex128.",
+     nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+PyMethodDef dtype_methods[] = {
+    {"__reduce__", dtype_reduce, METH_NOARGS, "Pickle as the DType class called with no arguments."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyArray_Descr *discover_descr(PyArray_DTypeMeta *cls, PyObject *)
+{
+    PyArray_Descr *d = singleton_of(reinterpret_cast<PyTypeObject *>(cls));
+    Py_INCREF(d);
+    return d;
+}
+
+// Every descriptor is the canonical one (native byte order, nothing else).
+PyArray_Descr *ensure_canonical(PyArray_Descr *descr)
+{
+    Py_INCREF(descr);
+    return descr;
+}
+
+PyArray_Descr *default_descr(PyArray_DTypeMeta *cls)
+{
+    return discover_descr(cls, nullptr);
+}
+
+// The numpy DTypes whose values every float128 holds exactly or which
+// promote to it (Python int and float), and those that promote to
+// complex128.
+bool promotes_to_real(PyArray_DTypeMeta *other)
+{
+    PyArray_DTypeMeta *const real[] = {
+        &PyArray_BoolDType,  &PyArray_ByteDType,     &PyArray_UByteDType,    &PyArray_ShortDType,
+        &PyArray_UShortDType, &PyArray_IntDType,     &PyArray_UIntDType,     &PyArray_LongDType,
+        &PyArray_ULongDType, &PyArray_LongLongDType, &PyArray_ULongLongDType, &PyArray_HalfDType,
+        &PyArray_FloatDType, &PyArray_DoubleDType,   &PyArray_PyLongDType,   &PyArray_PyFloatDType,
+        &Float128DType};
+    for (PyArray_DTypeMeta *r : real)
+        if (other == r)
+            return true;
+    return false;
+}
+
+bool promotes_to_complex(PyArray_DTypeMeta *other)
+{
+    return other == &PyArray_CFloatDType || other == &PyArray_CDoubleDType || other == &PyArray_PyComplexDType
+           || other == &Complex128DType;
+}
+
+PyArray_DTypeMeta *common_dtype(PyArray_DTypeMeta *cls, PyArray_DTypeMeta *other)
+{
+    PyArray_DTypeMeta *result = nullptr;
+    if (promotes_to_real(other))
+        result = cls;
+    else if (promotes_to_complex(other))
+        result = &Complex128DType;
+    if (!result) {
+        Py_INCREF(Py_NotImplemented);
+        return reinterpret_cast<PyArray_DTypeMeta *>(Py_NotImplemented);
+    }
+    Py_INCREF(result);
+    return result;
+}
+
+PyObject *real_getitem(PyArray_Descr *, char *p) { return real_to_object(load_real(p)); }
+PyObject *complex_getitem(PyArray_Descr *, char *p) { return complex_to_object(load_complex(p)); }
+
+int real_setitem(PyArray_Descr *, PyObject *obj, char *p)
+{
+    tvx::float128 x;
+    if (real_from_object(obj, &x) < 0)
+        return -1;
+    store_real(p, x);
+    return 0;
+}
+
+int complex_setitem(PyArray_Descr *, PyObject *obj, char *p)
+{
+    tvx::complex128 z;
+    if (complex_from_object(obj, &z) < 0)
+        return -1;
+    store_complex(p, z);
+    return 0;
+}
+
+// The order of np.sort for float128: the order of tamvex_cmp, NaNs last
+// (all NaNs equal), as numpy orders float64.
+int real_order(const tvx::float128 &a, const tvx::float128 &b)
+{
+    const bool na = tvx::isnan(a), nb = tvx::isnan(b);
+    if (na || nb)
+        return na == nb ? 0 : (na ? 1 : -1);
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int real_compare(const void *a, const void *b, void *)
+{
+    return real_order(load_real(static_cast<const char *>(a)), load_real(static_cast<const char *>(b)));
+}
+
+// complex128: by real part, then by imaginary part, each in the order above
+// (numpy's lexicographic order of complex values).
+int complex_compare(const void *a, const void *b, void *)
+{
+    const tvx::complex128 x = load_complex(static_cast<const char *>(a));
+    const tvx::complex128 y = load_complex(static_cast<const char *>(b));
+    const int r = real_order(x.real(), y.real());
+    return r != 0 ? r : real_order(x.imag(), y.imag());
+}
+
+// The index of the first largest (Sign = 1) or smallest (Sign = -1) element,
+// or of the first NaN when there is one, as numpy's argmax/argmin of float64.
+template <int Sign>
+int real_arg_extremum(void *data, npy_intp n, npy_intp *index, void *)
+{
+    const char *p = static_cast<const char *>(data);
+    *index = 0;
+    if (n <= 0)
+        return 0;
+    tvx::float128 best = load_real(p);
+    if (tvx::isnan(best))
+        return 0;
+    for (npy_intp i = 1; i < n; ++i) {
+        const tvx::float128 v = load_real(p + 16 * i);
+        if (tvx::isnan(v)) {
+            *index = i;
+            return 0;
+        }
+        if (Sign > 0 ? best < v : v < best) {
+            best = v;
+            *index = i;
+        }
+    }
+    return 0;
+}
+
+int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, const char *class_name,
+               npy_intp elsize, PyTypeObject *scalar_type, std::vector<PyArrayMethod_Spec *> &casts,
+               PyType_Slot *slots, PyArray_Descr **singleton)
+{
+    PyTypeObject *t = reinterpret_cast<PyTypeObject *>(dtype);
+    Py_SET_REFCNT(reinterpret_cast<PyObject *>(t), 1);
+    t->tp_name = tp_name;
+    t->tp_basicsize = sizeof(PyArray_Descr);
+    t->tp_flags = Py_TPFLAGS_DEFAULT;
+    t->tp_base = &PyArrayDescr_Type;
+    t->tp_new = dtype_new;
+    t->tp_repr = dtype_repr;
+    t->tp_str = dtype_repr;
+    t->tp_methods = dtype_methods;
+    t->tp_getset = dtype_getset;
+    t->tp_doc = elsize == 16 ? "The DType of tamvex.Float128 elements (16 bytes: hi, lo)."
+                             : "The DType of tamvex.Complex128 elements (32 bytes: real hi, lo; imag hi, lo).";
+    Py_SET_TYPE(t, &PyArrayDTypeMeta_Type);
+    if (PyType_Ready(t) < 0)
+        return -1;
+
+    casts.push_back(nullptr);
+    PyArrayDTypeMeta_Spec spec = {scalar_type, NPY_DT_NUMERIC, casts.data(), slots, nullptr};
+    if (PyArrayInitDTypeMeta_FromSpec(dtype, &spec) < 0)
+        return -1;
+
+    PyArray_Descr *d = reinterpret_cast<PyArray_Descr *>(PyArrayDescr_Type.tp_new(t, nullptr, nullptr));
+    if (!d)
+        return -1;
+    d->elsize = elsize;
+    d->alignment = alignof(double);
+    *singleton = d;
+    dtype->singleton = d;
+
+    Py_INCREF(t);
+    if (PyModule_AddObject(module, class_name, reinterpret_cast<PyObject *>(t)) < 0) {
+        Py_DECREF(t);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+PyArray_Descr *float128_descr() { return float128_singleton; }
+PyArray_Descr *complex128_descr() { return complex128_singleton; }
+
+int init_dtypes(PyObject *module)
+{
+    PyObject *tamvex_module = PyImport_ImportModule("tamvex");
+    if (!tamvex_module)
+        return -1;
+    PyObject *float128_type = PyObject_GetAttrString(tamvex_module, "Float128");
+    PyObject *complex128_type = float128_type ? PyObject_GetAttrString(tamvex_module, "Complex128") : nullptr;
+    Py_DECREF(tamvex_module);
+    if (!complex128_type) {
+        Py_XDECREF(float128_type);
+        return -1;
+    }
+    // The types stay referenced for the life of the process, as the DTypes do.
+
+    static PyType_Slot real_slots[] = {
+        {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
+        {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
+        {NPY_DT_common_dtype, reinterpret_cast<void *>(common_dtype)},
+        {NPY_DT_ensure_canonical, reinterpret_cast<void *>(ensure_canonical)},
+        {NPY_DT_getitem, reinterpret_cast<void *>(real_getitem)},
+        {NPY_DT_setitem, reinterpret_cast<void *>(real_setitem)},
+        {NPY_DT_PyArray_ArrFuncs_compare, reinterpret_cast<void *>(real_compare)},
+        {NPY_DT_PyArray_ArrFuncs_argmax, reinterpret_cast<void *>(real_arg_extremum<1>)},
+        {NPY_DT_PyArray_ArrFuncs_argmin, reinterpret_cast<void *>(real_arg_extremum<-1>)},
+        {0, nullptr},
+    };
+    static PyType_Slot complex_slots[] = {
+        {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
+        {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
+        {NPY_DT_common_dtype, reinterpret_cast<void *>(common_dtype)},
+        {NPY_DT_ensure_canonical, reinterpret_cast<void *>(ensure_canonical)},
+        {NPY_DT_getitem, reinterpret_cast<void *>(complex_getitem)},
+        {NPY_DT_setitem, reinterpret_cast<void *>(complex_setitem)},
+        {NPY_DT_PyArray_ArrFuncs_compare, reinterpret_cast<void *>(complex_compare)},
+        {0, nullptr},
+    };
+
+    std::vector<PyArrayMethod_Spec *> real_casts = real_cast_specs();
+    if (make_dtype(module, &Float128DType, "tamvex_numpy._core.Float128DType", "Float128DType", 16,
+                   reinterpret_cast<PyTypeObject *>(float128_type), real_casts, real_slots,
+                   &float128_singleton) < 0)
+        return -1;
+    std::vector<PyArrayMethod_Spec *> complex_casts = complex_cast_specs();
+    return make_dtype(module, &Complex128DType, "tamvex_numpy._core.Complex128DType", "Complex128DType", 32,
+                      reinterpret_cast<PyTypeObject *>(complex128_type), complex_casts, complex_slots,
+                      &complex128_singleton);
+}
+
+}  // namespace tvxnp

@@ -1,0 +1,33 @@
+// text.hpp - decimal text of float128 and complex128 elements (text.cpp),
+// on the exact conversions of tamvex_charconv.h.
+//
+// Reading takes the grammar of Python's float() and complex(): surrounding
+// whitespace, an optional '+' or '-', underscores between digits, "inf",
+// "infinity" and "nan" in any case, and for complex128 the forms "re",
+// "imj", "re+imj", "re-imj" (optionally in parentheses).  The value is the
+// nearest double-double; a value beyond the binary64 range reads as an
+// infinity or a zero, as float() gives it.  Writing gives the shortest text
+// that reads back to the same value, or a given number of significant
+// digits, correctly rounded.
+#ifndef TAMVEX_NUMPY_TEXT_HPP
+#define TAMVEX_NUMPY_TEXT_HPP
+
+#include <string>
+
+#include "common.hpp"
+
+namespace tvxnp {
+
+// The text of x / z: shortest when digits is 0, else that many significant
+// digits (1 to 960).  Complex text is "re+imj" / "re-imj".
+std::string real_text(const tvx::float128 &x, int digits);
+std::string complex_text(const tvx::complex128 &z, int digits);
+
+// A Python str read as one value: 0, or -1 with ValueError naming the text
+// (*out unchanged).
+int real_from_text(PyObject *text, tvx::float128 *out);
+int complex_from_text(PyObject *text, tvx::complex128 *out);
+
+}  // namespace tvxnp
+
+#endif

@@ -1,0 +1,502 @@
+// The numpy array kernels against the flat functions, bit for bit, on every
+// loop path this machine runs (the plain loops everywhere, AVX2 where the
+// processor has it).
+//
+// Each kernel is run on arrays placed at odd byte offsets with positive,
+// negative and zero strides, in place, and with outputs that overlap an
+// input the way numpy's accumulate passes them; the expected result is
+// always rebuilt here from the flat scalar functions by the loop's
+// definition (element by element in index order, on a copy of the same
+// memory).  Inputs mix moderate random values (which take the packed
+// paths) with the edges that send the scalar functions to their special
+// paths: zeros, infinities, NaN, subnormals, the largest doubles, non-zero
+// or non-finite trailing parts and the thresholds of exp and of the sine's
+// reduction.  A NaN lane matches any NaN (its sign and payload are not
+// specified); every other lane must match exactly.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernels.hpp"
+#include "oracle.h"
+
+tvxnp::kernels::path path_seen_by_second_unit();
+void add_in_second_unit(const char *a, const char *b, char *o, ptrdiff_t n);
+
+namespace {
+
+namespace k = tvxnp::kernels;
+using oracle::hex;
+using oracle::v;
+
+// Arrays of elements as stored: tamvex itself is a vector type, which
+// std::vector does not take without dropping its attributes.
+struct cell {
+    double hi, lo;
+};
+tamvex val(cell c) { return v(c.hi, c.lo); }
+cell cell_of(tamvex x) { return {oracle::hi(x), oracle::lo(x)}; }
+cell c(double hi, double lo = 0.0) { return {hi, lo}; }
+
+bool same_lane(double a, double b)
+{
+    return (std::isnan(a) && std::isnan(b)) || oracle::bits(a) == oracle::bits(b);
+}
+
+bool same_value(tamvex a, tamvex b)
+{
+    return same_lane(oracle::hi(a), oracle::hi(b)) && same_lane(oracle::lo(a), oracle::lo(b));
+}
+
+// Every path that this build and processor can run.
+std::vector<k::path> paths()
+{
+    std::vector<k::path> all;
+    for (k::path p : {k::path::plain, k::path::avx2})
+        if (k::path_supported(p))
+            all.push_back(p);
+    return all;
+}
+
+const char *name(k::path p) { return p == k::path::plain ? "plain" : "avx2"; }
+
+// Runs body on each path, then restores the path chosen at start-up.
+void on_every_path(const std::function<void(k::path)> &body)
+{
+    k::path start = k::active_path();
+    for (k::path p : paths()) {
+        ASSERT_TRUE(k::use_path(p));
+        SCOPED_TRACE(name(p));
+        body(p);
+    }
+    k::use_path(start);
+}
+
+double below(double d) { return std::nextafter(d, -INFINITY); }
+double above(double d) { return std::nextafter(d, INFINITY); }
+
+// Values that take the scalar functions' special paths or sit at their
+// thresholds, with some ordinary ones among them.
+std::vector<cell> edges()
+{
+    const double tiny = 0x1p-1074, big = DBL_MAX;
+    const cell list[] = {
+        c(0.0), c(-0.0), c(0.0, -0.0), c(-0.0, 0.0), c(0.0, tiny), c(0.0, -tiny), c(-0.0, -tiny),
+        c(INFINITY), c(-INFINITY), c(NAN), c(-NAN), c(1.0, NAN), c(1.0, INFINITY), c(-2.5, -INFINITY),
+        c(INFINITY, -1.0), c(NAN, 1.0),
+        c(big), c(-big), c(below(big)), c(big, -0x1p970), c(big, 0x1p969), c(-big, 0x1p970),
+        c(0x1p1023), c(below(0x1p1023)), c(-0x1p1023, 0x1p969), c(0x1p996), c(below(0x1p996), 0x1p942),
+        c(1.3393e300), c(-1.34e300, 1e283), c(0x1p511), c(0x1p-511),
+        c(DBL_MIN), c(below(DBL_MIN)), c(tiny), c(-tiny), c(3 * tiny), c(0x1p-969, 0x1p-1023), c(0x1p-1000),
+        c(700.0), c(-700.0), c(above(700.0)), c(below(-700.0)), c(700.0, 1e-14), c(0x1.62e42fefa39efp+9),
+        c(above(0x1.62e42fefa39efp+9)), c(-0x1.74910d52d3051p+9), c(below(-0x1.74910d52d3051p+9)), c(-740.0),
+        c(9e18), c(above(9e18)), c(-9e18, -1.0), c(7.0e15), c(0x1p52), c(0x1.921fb54442d18p+52), c(1e22),
+        c(0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54), c(-0x1.921fb54442d18p+1, -0x1.1a62633145c07p-53),
+        c(0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55), c(1.0, -0x1p-53), c(1.0, 0x1p-54), c(2.0, 0x1p-52),
+        c(1.0), c(-1.0), c(0.5, 0x1p-60), c(3.0, -1e-17), c(1e-300), c(1e300, -1e283), c(0.1, 5.551115123125783e-18),
+    };
+    std::vector<cell> e(std::begin(list), std::end(list));
+    return e;
+}
+
+// n values: about one in `one_in` from the edges, the rest random, with
+// leading parts of binary exponent in [emin, emax].
+std::vector<cell> values(std::mt19937_64 &rng, size_t n, int emin, int emax, unsigned one_in = 5)
+{
+    std::vector<cell> e = edges(), out;
+    for (size_t i = 0; i < n; i++) {
+        if (rng() % one_in == 0)
+            out.push_back(e[rng() % e.size()]);
+        else
+            out.push_back(cell_of(oracle::random_tamvex(rng, emin, emax)));
+    }
+    return out;
+}
+
+// A buffer holding n elements at stride s (bytes, any sign, may be 0),
+// starting at an odd byte offset so that nothing is aligned; base() is
+// element 0.
+struct strided {
+    std::vector<char> bytes;
+    ptrdiff_t stride, offset;
+    strided(ptrdiff_t n, ptrdiff_t s, ptrdiff_t misalign) : stride(s)
+    {
+        ptrdiff_t span = (n > 0 ? (n - 1) * (s < 0 ? -s : s) : 0) + 16;
+        bytes.assign((size_t)(span + 64), '\x5a');
+        offset = 32 + misalign + (s < 0 ? (n - 1) * -s : 0);
+    }
+    char *base() { return bytes.data() + offset; }
+    char *at(ptrdiff_t i) { return base() + i * stride; }
+    tamvex get(ptrdiff_t i) { return k::load(at(i)); }
+    void put(ptrdiff_t i, tamvex x) { k::store(at(i), x); }
+};
+
+struct layout {
+    ptrdiff_t sa, sb, so, misalign;
+};
+
+// Input strides, negative, zero and element-overlapping ones included, at
+// aligned and unaligned addresses.
+const layout layouts[] = {
+    {16, 16, 16, 0}, {16, 16, 16, 1}, {48, 32, 16, 8}, {-16, 16, -32, 3}, {0, 16, 16, 5},
+    {16, 0, -16, 0}, {8, 24, 16, 7}, {-48, -16, 64, 2},
+};
+
+const ptrdiff_t sizes[] = {0, 1, 3, 4, 5, 7, 8, 9, 64, 203};
+
+using binary_kernel = void (*)(const char *, ptrdiff_t, const char *, ptrdiff_t, char *, ptrdiff_t, ptrdiff_t);
+using unary_kernel = void (*)(const char *, ptrdiff_t, char *, ptrdiff_t, ptrdiff_t);
+
+struct binary_case {
+    const char *name;
+    binary_kernel kernel;
+    tamvex (*flat)(tamvex, tamvex);
+};
+const binary_case binary_cases[] = {
+    {"add", k::add, tamvex_add},
+    {"subtract", k::subtract, tamvex_sub},
+    {"multiply", k::multiply, tamvex_mul},
+    {"divide", k::divide, tamvex_div},
+};
+
+struct unary_case {
+    const char *name;
+    unary_kernel kernel;
+    tamvex (*flat)(tamvex);
+    int emin, emax;   // the exponents where the function does its real work
+};
+const unary_case unary_cases[] = {
+    {"sqrt", k::sqrt, tamvex_sqrt, -1074, 1023}, {"exp", k::exp, tamvex_exp, -30, 9},
+    {"log", k::log, tamvex_log, -1074, 1023},    {"sin", k::sin, tamvex_sin, -30, 40},
+    {"cos", k::cos, tamvex_cos, -30, 40},
+};
+
+void expect_same(tamvex got, tamvex want, const std::string &what, ptrdiff_t i)
+{
+    EXPECT_TRUE(same_value(got, want)) << what << " element " << i << ": got " << hex(got) << ", expected "
+                                       << hex(want);
+}
+
+TEST(Kernels, BinaryMatchFlatFunctionsOnEveryLayout)
+{
+    on_every_path([](k::path) {
+        std::mt19937_64 rng(1);
+        for (const binary_case &c : binary_cases)
+            for (const layout &l : layouts)
+                for (ptrdiff_t n : sizes) {
+                    int emin = rng() % 2 ? -1074 : -40, emax = emin < -100 ? 1023 : 40;
+                    strided a(n, l.sa, l.misalign), b(n, l.sb, l.misalign ^ 1), o(n, l.so, l.misalign ^ 3);
+                    std::vector<cell> x = values(rng, n, emin, emax), y = values(rng, n, emin, emax);
+                    for (ptrdiff_t i = 0; i < n; i++) {
+                        a.put(i, val(x[i]));
+                        b.put(i, val(y[i]));
+                    }
+                    std::vector<cell> want;   // inputs read back: zero strides keep only the last
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        want.push_back(cell_of(c.flat(a.get(i), b.get(i))));
+                    c.kernel(a.base(), l.sa, b.base(), l.sb, o.base(), l.so, n);
+                    std::string what = std::string(c.name) + " n=" + std::to_string(n) + " sa=" +
+                                       std::to_string(l.sa) + " sb=" + std::to_string(l.sb);
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        expect_same(o.get(i), val(want[i]), what, i);
+                }
+    });
+}
+
+TEST(Kernels, UnaryMatchFlatFunctionsOnEveryLayout)
+{
+    on_every_path([](k::path) {
+        std::mt19937_64 rng(2);
+        for (const unary_case &c : unary_cases)
+            for (const layout &l : layouts)
+                for (ptrdiff_t n : sizes) {
+                    strided a(n, l.sa, l.misalign), o(n, l.so, l.misalign ^ 5);
+                    std::vector<cell> x = values(rng, n, c.emin, c.emax);
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        a.put(i, val(x[i]));
+                    std::vector<cell> want;
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        want.push_back(cell_of(c.flat(a.get(i))));
+                    c.kernel(a.base(), l.sa, o.base(), l.so, n);
+                    std::string what = std::string(c.name) + " n=" + std::to_string(n) + " sa=" +
+                                       std::to_string(l.sa) + " so=" + std::to_string(l.so);
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        expect_same(o.get(i), val(want[i]), what, i);
+                }
+    });
+}
+
+// The path chosen here is the one in use in another unit, whose kernels
+// give the same bits.
+TEST(Kernels, OnePathChoiceAcrossUnits)
+{
+    on_every_path([](k::path p) {
+        EXPECT_EQ(path_seen_by_second_unit(), p);
+        std::mt19937_64 rng(8);
+        std::vector<cell> x = values(rng, 37, -30, 30), y = values(rng, 37, -30, 30), out(37);
+        add_in_second_unit((const char *)x.data(), (const char *)y.data(), (char *)out.data(), 37);
+        for (size_t i = 0; i < x.size(); i++)
+            expect_same(val(out[i]), tamvex_add(val(x[i]), val(y[i])), "add in the second unit", i);
+    });
+}
+
+// Many moderate arguments, mostly on the packed paths, a few edges among
+// them: every group of four lanes, every quadrant of the sine and every row
+// of the exponential's table comes up.
+TEST(Kernels, ManyArgumentsMatchFlatFunctions)
+{
+    on_every_path([](k::path) {
+        std::mt19937_64 rng(3);
+        const ptrdiff_t n = 20000;
+        for (const unary_case &c : unary_cases) {
+            std::vector<cell> x = values(rng, n, c.emin, c.emax, 50), out(n);
+            c.kernel((const char *)x.data(), 16, (char *)out.data(), 16, n);
+            for (ptrdiff_t i = 0; i < n; i++)
+                expect_same(val(out[i]), c.flat(val(x[i])), c.name, i);
+        }
+        for (const binary_case &c : binary_cases) {
+            std::vector<cell> x = values(rng, n, -60, 60, 50), y = values(rng, n, -60, 60, 50), out(n);
+            c.kernel((const char *)x.data(), 16, (const char *)y.data(), 16, (char *)out.data(), 16, n);
+            for (ptrdiff_t i = 0; i < n; i++)
+                expect_same(val(out[i]), c.flat(val(x[i]), val(y[i])), c.name, i);
+        }
+    });
+}
+
+// Output over an input: exactly (in place) and shifted by whole elements
+// either way (numpy's accumulate passes o = a + sa), and an output with
+// stride 0.  The expected memory is the plain loop run on a copy.
+TEST(Kernels, OverlappingOutputsFollowIndexOrder)
+{
+    struct overlap {
+        ptrdiff_t sa, shift, so;   // o = a + shift bytes
+    };
+    const overlap overlaps[] = {{16, 0, 16}, {-32, 0, -32}, {16, 16, 16}, {16, -16, 16}, {32, 16, 32},
+                                {16, 32, 16}, {16, 8, 16},  {16, 0, 0},   {0, 0, 0},    {16, 48, -16}};
+    on_every_path([&](k::path) {
+        std::mt19937_64 rng(4);
+        for (const overlap &ov : overlaps)
+            for (ptrdiff_t n : {4, 5, 8, 13, 40}) {
+                ptrdiff_t room = 16 * (4 * n + 8);
+                for (const binary_case &c : binary_cases) {
+                    std::vector<char> mem(room);
+                    std::vector<cell> x = values(rng, 2 * n + 8, -30, 30, 8);
+                    std::memcpy(mem.data() + 3, x.data(), (size_t)room / 2);
+                    std::vector<cell> y = values(rng, n, -30, 30, 8);
+                    std::vector<char> ref(mem);
+                    ptrdiff_t a0 = room / 2 - (ov.sa < 0 ? 0 : 16 * n) + 3;
+                    for (ptrdiff_t i = 0; i < n; i++)   // the definition, on the copy
+                        k::store(ref.data() + a0 + ov.shift + i * ov.so,
+                                 c.flat(k::load(ref.data() + a0 + i * ov.sa), val(y[i])));
+                    c.kernel(mem.data() + a0, ov.sa, (const char *)y.data(), 16, mem.data() + a0 + ov.shift, ov.so, n);
+                    for (ptrdiff_t i = 0; i < room / 16 - 1; i++)
+                        expect_same(k::load(mem.data() + 3 + 16 * i), k::load(ref.data() + 3 + 16 * i),
+                                    std::string(c.name) + " shift " + std::to_string(ov.shift), i);
+                }
+                for (const unary_case &c : unary_cases) {
+                    std::vector<char> mem(room);
+                    std::vector<cell> x = values(rng, 2 * n + 8, -3, 3, 8);
+                    std::memcpy(mem.data() + 3, x.data(), (size_t)room / 2);
+                    std::vector<char> ref(mem);
+                    ptrdiff_t a0 = room / 2 - (ov.sa < 0 ? 0 : 16 * n) + 3;
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        k::store(ref.data() + a0 + ov.shift + i * ov.so, c.flat(k::load(ref.data() + a0 + i * ov.sa)));
+                    c.kernel(mem.data() + a0, ov.sa, mem.data() + a0 + ov.shift, ov.so, n);
+                    for (ptrdiff_t i = 0; i < room / 16 - 1; i++)
+                        expect_same(k::load(mem.data() + 3 + 16 * i), k::load(ref.data() + 3 + 16 * i),
+                                    std::string(c.name) + " shift " + std::to_string(ov.shift), i);
+                }
+            }
+    });
+}
+
+// The complex kernels against tamvex_complex_add, _sub and _mul, on one
+// buffer holding the operands and the output: apart, in place, shifted by
+// whole or half elements (so that real parts overwrite imaginary ones), with
+// negative, zero and gapped strides.  The buffer's 16-byte cells mix
+// moderate values with the edges, whose products overflow or make NaN.
+TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
+{
+    struct complex_case {
+        const char *name;
+        binary_kernel kernel;
+        tamvex_complex (*flat)(tamvex_complex, tamvex_complex);
+    };
+    const complex_case cases[] = {
+        {"complex_add", k::complex_add, tamvex_complex_add},
+        {"complex_subtract", k::complex_subtract, tamvex_complex_sub},
+        {"complex_multiply", k::complex_multiply, tamvex_complex_mul},
+    };
+    struct placing {
+        ptrdiff_t sa, sb, so, b_at, o_at;   // b and o relative to a, in bytes
+    };
+    const placing placings[] = {
+        {32, 32, 32, 4608, -4608},  {-64, 32, 48, 4608, -4608}, {32, 0, -32, 4608, -4608},
+        {48, -32, 32, 4608, -4608}, {32, 32, 32, 4608, 0},      {-32, 32, -32, 4608, 0},
+        {32, 32, 32, 4608, 32},     {32, 32, 32, 4608, 16},     {32, 32, 32, 4608, -16},
+        {32, 32, 16, 4608, 64},     {32, 32, 32, 16, -4608},    {32, 32, 0, 4608, -4608},
+    };
+    on_every_path([&](k::path) {
+        std::mt19937_64 rng(9);
+        const ptrdiff_t cells = 1024, a_at = 512 * 16;
+        for (const complex_case &c : cases)
+            for (const placing &pl : placings)
+                for (ptrdiff_t n : {1, 4, 5, 9, 33}) {
+                    std::vector<cell> mem = values(rng, cells, -40, 40, 12), ref = mem;
+                    char *m = (char *)mem.data() + a_at, *r = (char *)ref.data() + a_at;
+                    for (ptrdiff_t i = 0; i < n; i++) {   // the definition, on the copy
+                        tamvex_complex x = {k::load(r + i * pl.sa), k::load(r + i * pl.sa + 16)};
+                        tamvex_complex y = {k::load(r + pl.b_at + i * pl.sb), k::load(r + pl.b_at + i * pl.sb + 16)};
+                        tamvex_complex z = c.flat(x, y);
+                        k::store(r + pl.o_at + i * pl.so, z.real);
+                        k::store(r + pl.o_at + i * pl.so + 16, z.imag);
+                    }
+                    c.kernel(m, pl.sa, m + pl.b_at, pl.sb, m + pl.o_at, pl.so, n);
+                    std::string what = std::string(c.name) + " n=" + std::to_string(n) + " sa=" +
+                                       std::to_string(pl.sa) + " o at " + std::to_string(pl.o_at);
+                    for (ptrdiff_t i = 0; i < cells; i++)
+                        expect_same(val(mem[i]), val(ref[i]), what, i);
+                }
+    });
+}
+
+// The sequential chains: sum_into from a non-zero start and dot, against
+// tamvex_add and tamvex_mul in index order.
+TEST(Kernels, SumAndDotAreTheChainsInIndexOrder)
+{
+    on_every_path([](k::path) {
+        std::mt19937_64 rng(5);
+        for (const layout &l : layouts)
+            for (ptrdiff_t n : sizes) {
+                for (unsigned one_in : {3u, 1000000u}) {
+                    strided a(n, l.sa, l.misalign), b(n, l.sb, l.misalign ^ 2);
+                    std::vector<cell> x = values(rng, n, -40, 40, one_in), y = values(rng, n, -40, 40, one_in);
+                    for (ptrdiff_t i = 0; i < n; i++) {
+                        a.put(i, val(x[i]));
+                        b.put(i, val(y[i]));
+                    }
+                    tamvex start = oracle::random_tamvex(rng, -3, 3), sum = start, dot = v(0.0);
+                    for (ptrdiff_t i = 0; i < n; i++) {
+                        sum = tamvex_add(sum, a.get(i));
+                        dot = tamvex_add(dot, tamvex_mul(a.get(i), b.get(i)));
+                    }
+                    char acc[17];
+                    k::store(acc + 1, start);
+                    k::sum_into(acc + 1, a.base(), l.sa, n);
+                    expect_same(k::load(acc + 1), sum, "sum_into n=" + std::to_string(n), 0);
+                    k::dot(a.base(), l.sa, b.base(), l.sb, n, acc + 1);
+                    expect_same(k::load(acc + 1), dot, "dot n=" + std::to_string(n), 0);
+                }
+            }
+    });
+}
+
+// Sums through tamvex_add's special path: a leading sum that overflows
+// while the whole sum does not (the chain goes on from a finite value after
+// it), one that overflows for good, infinities of both signs, and a NaN in
+// a trailing part.  Each row is a start value and the elements, as
+// hi, lo pairs.
+TEST(Kernels, SumAndDotThroughSpecialPaths)
+{
+    const double big = DBL_MAX;
+    const std::vector<std::vector<cell>> rows = {
+        {c(big, -0x1p970), c(0x1p970), c(-big), c(1.0)},
+        {c(0.0), c(big), c(big), c(-big), c(-big)},
+        {c(1.0), c(INFINITY), c(2.0), c(-INFINITY), c(3.0)},
+        {c(1.0), c(2.0, NAN), c(3.0)},
+        {c(-big, 0x1p970), c(-0x1p970), c(big, 1.0), c(0.5)},
+    };
+    on_every_path([&](k::path) {
+        for (const std::vector<cell> &row : rows) {
+            std::vector<cell> elems(row.begin() + 1, row.end()), ones(elems.size(), c(1.0));
+            tamvex sum = val(row[0]), dot = v(0.0);
+            for (const cell &e : elems) {
+                sum = tamvex_add(sum, val(e));
+                dot = tamvex_add(dot, tamvex_mul(val(e), v(1.0)));
+            }
+            char acc[16];
+            k::store(acc, val(row[0]));
+            k::sum_into(acc, (const char *)elems.data(), 16, (ptrdiff_t)elems.size());
+            expect_same(k::load(acc), sum, "sum_into from " + hex(val(row[0])), 0);
+            k::dot((const char *)elems.data(), 16, (const char *)ones.data(), 16, (ptrdiff_t)elems.size(), acc);
+            expect_same(k::load(acc), dot, "dot from " + hex(val(row[0])), 0);
+        }
+    });
+}
+
+// Matrix products of many shapes (panels of 16 columns and their
+// remainders, several blocks of 64 rows and of 256 terms, fewer than four
+// columns), transposed and negative strides, against the dot of each
+// row and column; some matrices carry infinities and NaN so that whole
+// rows fall back to the scalar steps, or huge values whose products
+// overflow.
+TEST(Kernels, MatmulIsTheDotOfEachRowAndColumn)
+{
+    struct shape {
+        ptrdiff_t n, k, m;
+        bool a_transposed, b_transposed, c_reversed;
+        unsigned edges_one_in;   // 0: no edges
+    };
+    const shape shapes[] = {
+        {1, 1, 1, false, false, false, 0},   {3, 5, 4, false, false, false, 0},   {5, 7, 17, true, false, false, 0},
+        {4, 9, 33, false, true, true, 0},    {7, 16, 16, true, true, false, 0},   {2, 0, 5, false, false, false, 0},
+        {6, 11, 21, false, false, false, 9}, {9, 13, 35, true, false, true, 40},  {3, 40, 19, false, true, false, 200},
+        {70, 300, 20, false, false, false, 0}, {66, 260, 18, true, false, false, 3000}, {5, 6, 2, false, false, false, 0},
+        {9, 3, 3, true, true, false, 4},
+    };
+    on_every_path([&](k::path) {
+        std::mt19937_64 rng(6);
+        for (const shape &s : shapes) {
+            std::vector<cell> A = values(rng, s.n * s.k, -20, 20, s.edges_one_in ? s.edges_one_in : 1000000000);
+            std::vector<cell> B = values(rng, s.k * s.m, -20, 20, s.edges_one_in ? s.edges_one_in : 1000000000);
+            std::vector<cell> C(s.n * s.m + 1, cell{7.0, 0.0});
+            ptrdiff_t sAi = s.a_transposed ? 16 : 16 * s.k, sAk = s.a_transposed ? 16 * s.n : 16;
+            ptrdiff_t sBk = s.b_transposed ? 16 : 16 * s.m, sBj = s.b_transposed ? 16 * s.k : 16;
+            ptrdiff_t sCi = 16 * s.m, sCj = s.c_reversed ? -16 : 16;
+            char *c0 = (char *)C.data() + (s.c_reversed ? 16 * (s.m - 1) : 0);
+            k::matmul((const char *)A.data(), sAi, sAk, (const char *)B.data(), sBk, sBj, c0, sCi, sCj, s.n, s.k, s.m);
+            for (ptrdiff_t i = 0; i < s.n; i++)
+                for (ptrdiff_t j = 0; j < s.m; j++) {
+                    tamvex want = v(0.0);
+                    for (ptrdiff_t kk = 0; kk < s.k; kk++)
+                        want = tamvex_add(want, tamvex_mul(k::load((const char *)A.data() + i * sAi + kk * sAk),
+                                                           k::load((const char *)B.data() + kk * sBk + j * sBj)));
+                    expect_same(k::load(c0 + i * sCi + j * sCj), want,
+                                "matmul " + std::to_string(s.n) + "x" + std::to_string(s.k) + "x" + std::to_string(s.m),
+                                i * s.m + j);
+                }
+            expect_same(val(C[s.n * s.m]), v(7.0), "element past C", 0);
+        }
+    });
+}
+
+// A product whose output overlaps its input keeps the plain loop's order:
+// C is A itself (a square matrix squared in place).
+TEST(Kernels, MatmulOverAnInputKeepsThePlainOrder)
+{
+    on_every_path([](k::path) {
+        std::mt19937_64 rng(7);
+        const ptrdiff_t n = 20;
+        std::vector<cell> A = values(rng, n * n, -5, 5, 1000000), B = values(rng, n * n, -5, 5, 1000000);
+        std::vector<cell> ref = A;
+        for (ptrdiff_t i = 0; i < n; i++)
+            for (ptrdiff_t j = 0; j < n; j++) {
+                tamvex s = v(0.0);
+                for (ptrdiff_t kk = 0; kk < n; kk++)
+                    s = tamvex_add(s, tamvex_mul(val(ref[i * n + kk]), val(B[kk * n + j])));
+                ref[i * n + j] = cell_of(s);
+            }
+        k::matmul((const char *)A.data(), 16 * n, 16, (const char *)B.data(), 16 * n, 16, (char *)A.data(), 16 * n,
+                  16, n, n, n);
+        for (ptrdiff_t i = 0; i < n * n; i++)
+            expect_same(val(A[i]), val(ref[i]), "in-place matmul", i);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+"""Text: to_text / from_text and the casts to and from 'U' and StringDType.
+Reading follows Python's float() and complex(): every string that float()
+takes gives the double-double nearest to its exact decimal value (checked
+with Fraction), every string float() refuses is refused with ValueError
+naming it.  Writing gives text that reads back to the same lanes; with
+digits, the exact value correctly rounded (checked with Fraction)."""
+
+import math
+import random
+from decimal import Decimal
+from fractions import Fraction
+
+import numpy as np
+import pytest
+
+import tamvex_numpy as tn
+from numpy_helpers import C, F, bits, complex_array, operands, random_pairs, real_array, scalar_bits, value
+
+StringDType = np.dtypes.StringDType
+
+GOOD = ["0.1", "  -2.5e-3\n", "+1_000.000_1", "1e400", "-1e-400", "inf", "-Infinity", "+nan", "NaN",
+        "1.", ".5", "1E+05", "0", "-0", "123456789012345678901234567890123456789", "4.9e-324", "2.5e-324",
+        "1.7976931348623157e308", "\u2003 7 \t"]
+BAD = ["", " ", "1.2.3", "nan(1)", "_1", "1_", "1__0", "1_.5", "+-1", "--1", "0x10", "1e", "e5", "abc",
+       "1 2", "infinit", "in", "1j", "\x00", "１"[:0] + "1,5"]
+
+
+def nearest(text):
+    """The double-double nearest to the decimal value of text: hi the
+    nearest binary64, lo the nearest binary64 to the rest (ties to even)."""
+    q = Fraction(Decimal(text.strip().replace("_", "")))
+    if q == 0:
+        return (-0.0 if text.strip().startswith("-") else 0.0), 0.0
+    try:
+        hi = float(q)
+    except OverflowError:
+        return (math.inf if q > 0 else -math.inf), 0.0
+    return hi, float(q - Fraction(hi)) + 0.0   # a zero rest is +0
+
+
+@pytest.mark.parametrize("text", GOOD)
+def test_reading_takes_what_float_takes(text):
+    float(text)                                   # the grammar's judge
+    x = tn.from_text(text)
+    got = np.array([x]).view(np.float64).tolist()
+    t = text.strip().lower().lstrip("+")
+    if "inf" in t or "nan" in t:
+        want = float(text)
+        assert (math.isnan(got[0]) and math.isnan(want)) or got[0] == want
+        return
+    assert got == list(nearest(text))
+    if float(text) == 0:
+        assert math.copysign(1, got[0]) == math.copysign(1, float(text))
+
+
+@pytest.mark.parametrize("text", BAD)
+def test_reading_refuses_what_float_refuses(text):
+    with pytest.raises(ValueError):
+        float(text)
+    with pytest.raises(ValueError, match="could not convert string to tamvex Float128"):
+        tn.from_text(text)
+    with pytest.raises(ValueError):
+        np.array([text]).astype(tn.float128)
+    with pytest.raises(ValueError):
+        np.array([text], dtype=StringDType()).astype(tn.float128)
+
+
+def test_random_decimal_texts_read_to_the_nearest():
+    rng = random.Random(60)
+    for _ in range(300):
+        digits = "".join(rng.choice("0123456789") for _ in range(rng.randint(1, 45)))
+        text = "%s%s.%se%d" % (rng.choice(["", "-"]), digits[:3] or "0", digits[3:], rng.randint(-320, 300))
+        got = np.array([tn.from_text(text)]).view(np.float64).tolist()
+        assert got == list(nearest(text)), text
+
+
+def test_shortest_text_reads_back_to_the_same_lanes():
+    pairs = [p for p in operands(seed=61, count=200, lo_exp=-1000, hi_exp=1000)]
+    a = real_array(pairs)
+    canonical = real_array([nearest(t) if math.isfinite(float(t)) else (float(t), 0.0) for t in tn.to_text(a)])
+    for p, t, c in zip(pairs, tn.to_text(a).tolist(), bits(canonical)):
+        # A normalised pair is its own canonical pair.
+        # (A zero trailing part reads back as +0.)
+        if all(map(math.isfinite, p)) and p[0] + p[1] == p[0] and math.copysign(1, p[1]) > 0:
+            assert c == bits(real_array([p]))[0], (p, t)
+    for t in ["1", "0.1", "-2.5", "1e+300"]:
+        assert tn.to_text(tn.from_text(t)) == t
+
+
+@pytest.mark.parametrize("digits", [1, 2, 17, 32, 40])
+def test_digits_are_correctly_rounded(digits):
+    pairs = random_pairs(random.Random(62), 80, -60, 60)
+    for p in pairs:
+        t = tn.to_text(real_array([p])[0], digits)
+        q = Fraction(Decimal(t))
+        v = value(p)
+        # t has at most `digits` significant digits and no such number is
+        # nearer to v than q.
+        mant = Decimal(t).normalize().as_tuple().digits
+        assert len(mant) <= digits
+        e = Decimal(t).adjusted() if q else 0
+        step = Fraction(10) ** (e - digits + 1)
+        assert abs(q - v) <= step / 2, (p, t)
+    with pytest.raises(ValueError):
+        tn.to_text(F(1.0), 0)
+
+
+def test_array_text_casts():
+    # Edge values (DBL_MAX has 309 digits) only in StringDType; 'U' takes
+    # texts of up to 48 characters by default.
+    for a, dt in [(real_array(operands(seed=63, count=20)), StringDType()),
+                  (real_array(random_pairs(random.Random(64), 40, -300, 300)), "U")]:
+        t = a.astype(dt)
+        assert t.tolist() == tn.to_text(a).tolist()
+        assert bits(t.astype(tn.float128)) == bits(real_array(
+            [nearest(s) if math.isfinite(float(s)) else (float(s), 0.0) for s in t.tolist()]))
+    z = complex_array([(1.0, 0.0, -2.0, 0.0), (0.5, 0.0, math.nan, 0.0), (-0.0, 0.0, -0.0, 0.0)])
+    assert z.astype("U").tolist() == ["1-2j", "0.5+nanj", "-0-0j"]
+    back = np.array(["1-2j", "(3+4j)", "j", " -0.5 ", "1e400+1j"]).astype(tn.complex128)
+    assert back.view(np.float64).reshape(-1, 4)[:, ::2].tolist() == [[1, -2], [3, 4], [0, 1], [-0.5, 0],
+                                                                     [math.inf, 1]]
+    with pytest.raises(ValueError, match="1 \\+ 2j"):
+        np.array(["1 + 2j"]).astype(tn.complex128)
+    with pytest.raises(ValueError, match="missing"):
+        np.array(["1", None], dtype=StringDType(na_object=None)).astype(tn.float128)
+
+
+def test_long_text_does_not_fit_a_short_string():
+    a = real_array([(1.0, 1e-300)])
+    long_text = a.astype(StringDType())[0]
+    assert len(long_text) > 300
+    assert bits(np.array([long_text]).astype(tn.float128)) == bits(a)
+    with pytest.raises(ValueError, match="does not fit"):
+        a.astype("U")
+    with pytest.raises(ValueError, match="does not fit"):
+        real_array([(0.1, 0.0)]).astype("U3")
