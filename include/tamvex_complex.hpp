@@ -64,6 +64,11 @@ public:
         : data{tamvex_from_double(c.real()), tamvex_from_double(c.imag())} {}
     // The parts as they are.
     complex128(const std::complex<float128> &c) : data{c.real().data, c.imag().data} {}
+    // z = 0 and z = 1.5 as generic code writes them: r + 0i, as the explicit
+    // constructors give it.
+    complex128 &operator=(double r) { return *this = complex128(r); }
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    complex128 &operator=(I r) { return *this = complex128(r); }
 
     // The leading parts; the trailing parts are dropped.
     operator std::complex<double>() const

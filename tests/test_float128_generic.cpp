@@ -469,6 +469,11 @@ TEST(Complex, MixedRealOperands)
     EXPECT_TRUE(-z == complex128(-z.real(), -z.imag()));
     EXPECT_TRUE(z != tvx::conj(z) && tvx::conj(tvx::conj(z)) == z);
     EXPECT_TRUE(complex128(2) == complex128(2.0, 0.0));
+    complex128 w = z;
+    w = 3;
+    EXPECT_TRUE(same(w.real(), v(3.0)) && same(w.imag(), v(0.0)));
+    w = -2.5;
+    EXPECT_TRUE(same(w.real(), v(-2.5)) && same(w.imag(), v(0.0)));
 }
 
 }  // namespace
