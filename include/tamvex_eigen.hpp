@@ -42,13 +42,14 @@ struct NumTraits<tvx::float128> : GenericNumTraits<tvx::float128> {
         IsSigned = 1,
         // The default constructor writes {0, 0}: Eigen must run it.
         RequireInitialization = 1,
-        // In units of a binary64 addition, measured by bench/bench_eigen_costs
-        // (throughput of dependent-free loops, rounded up): one 16-byte load;
-        // an addition is 6 binary64 additions' time, a product 6, and Eigen
-        // counts a quotient or square root by its own cost functors.
+        // In units of a binary64 operation, measured by bench/bench_eigen.cpp
+        // (element-wise loops over 4096 values, CPU time against the same
+        // loop in double, GCC -O2): + 5.1, * 9.4, / 6.4 (against double's
+        // division), sqrt 4.6.  Eigen counts quotients and roots by its own
+        // functor costs, based on MulCost.
         ReadCost = 1,
-        AddCost = 6,
-        MulCost = 6
+        AddCost = 5,
+        MulCost = 9
     };
     // The accuracy of + - * / and sqrt (std::numeric_limits<float128>).
     static inline Real epsilon() { return std::numeric_limits<tvx::float128>::epsilon(); }
