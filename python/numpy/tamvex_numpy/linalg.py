@@ -231,7 +231,7 @@ def lstsq(a, b, rcond=None):
     if b.ndim != 2 or b.shape[0] != m:
         raise LinAlgError("Incompatible dimensions")
     if rcond is None:
-        rcond = float(finfo(float128).eps) * max(m, n)
+        rcond = float(str(finfo(float128).eps)) * max(m, n)
     k = b.shape[1]
     x = _np.empty((1, n, k), dtype=dt)
     s = _np.empty((1, min(m, n)), dtype=float128())

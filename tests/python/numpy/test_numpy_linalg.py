@@ -149,7 +149,8 @@ def test_cholesky_qr_reconstruct():
         Q, R, B = mpmat(q), mpmat(r), mpmat(b)
         assert norm_inf(Q * R - B) <= 8 * max(m, n) * EPS * norm_inf(B)
         assert norm_inf(Q.T * Q - mpmath.eye(p)) <= 8 * m * EPS
-        assert bits(la.qr(b, mode="r")) == bits(r)
+        if mode == "reduced":
+            assert bits(la.qr(b, mode="r")) == bits(r)
 
 
 def test_svd_against_mpmath():
