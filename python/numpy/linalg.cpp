@@ -173,6 +173,7 @@ int svd(py::handle ha, py::handle hu, py::handle hs, py::handle hvh)
     PyArrayObject *a = checked<T>(ha, 3, "a"), *s = checked<R>(hs, 2, "s");
     const npy_intp m = dim(a, 1), n = dim(a, 2), p = std::min(m, n);
     require(dim(s, 0) == dim(a, 0) && dim(s, 1) == p, "svd s");
+    require(p > 0, "svd of an empty matrix (linalg.py answers it)");
     PyArrayObject *u = nullptr, *vh = nullptr;
     unsigned options = 0;
     if (!hu.is_none()) {
@@ -208,6 +209,7 @@ int eigh(py::handle ha, py::handle hw, py::handle hv)
     PyArrayObject *v = hv.is_none() ? nullptr : checked<T>(hv, 3, "v");
     if (v)
         require(dim(v, 0) == dim(a, 0) && dim(v, 1) == dim(a, 1) && dim(v, 2) == dim(a, 2), "eigh v");
+    require(dim(a, 1) > 0, "eigh of an empty matrix (linalg.py answers it)");
     py::gil_scoped_release release;
     for (npy_intp i = 0; i < dim(a, 0); i++) {
         const Eigen::SelfAdjointEigenSolver<Mat<T>> es(load<T>(a, i), v ? Eigen::ComputeEigenvectors
@@ -232,6 +234,7 @@ int eig_real(py::handle ha, py::handle hw, py::handle hv)
     PyArrayObject *v = hv.is_none() ? nullptr : checked<C>(hv, 3, "v");
     if (v)
         require(dim(v, 0) == dim(a, 0) && dim(v, 1) == dim(a, 1) && dim(v, 2) == dim(a, 2), "eig v");
+    require(dim(a, 1) > 0, "eig of an empty matrix (linalg.py answers it)");
     py::gil_scoped_release release;
     for (npy_intp i = 0; i < dim(a, 0); i++) {
         const Eigen::EigenSolver<Mat<T>> es(load<T>(a, i), v != nullptr);
@@ -255,6 +258,7 @@ int eig_complex(py::handle ha, py::handle hw, py::handle hv)
     PyArrayObject *v = hv.is_none() ? nullptr : checked<C>(hv, 3, "v");
     if (v)
         require(dim(v, 0) == dim(a, 0) && dim(v, 1) == dim(a, 1) && dim(v, 2) == dim(a, 2), "eig v");
+    require(dim(a, 1) > 0, "eig of an empty matrix (linalg.py answers it)");
     py::gil_scoped_release release;
     for (npy_intp i = 0; i < dim(a, 0); i++) {
         const Eigen::ComplexEigenSolver<Mat<S>> es(load<C>(a, i).template cast<S>(), v != nullptr);
@@ -283,6 +287,7 @@ int lstsq(py::handle ha, py::handle hb, py::handle hx, py::handle hs, py::handle
                 dim(x, 2) == dim(b, 2) && dim(s, 0) == 1 && dim(s, 1) == std::min(m, n) && dim(res, 0) == 1 &&
                 dim(res, 1) == dim(b, 2),
             "lstsq");
+    require(std::min(m, n) > 0, "lstsq of an empty matrix (linalg.py answers it)");
     py::gil_scoped_release release;
     const Mat<T> ma = load<T>(a, 0), mb = load<T>(b, 0);
     Eigen::BDCSVD<Mat<T>> d(ma, Eigen::ComputeThinU | Eigen::ComputeThinV);

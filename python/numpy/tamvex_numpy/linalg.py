@@ -65,8 +65,12 @@ def _square(a):
 
 
 def _stack(a):
-    """a as a C-contiguous stack (k, rows, cols)."""
-    return _np.ascontiguousarray(a.reshape((-1,) + a.shape[-2:]))
+    """a as a C-contiguous stack (k, rows, cols) (k named: -1 is ambiguous
+    for empty matrices)."""
+    k = 1
+    for d in a.shape[:-2]:
+        k *= d
+    return _np.ascontiguousarray(a.reshape((k,) + a.shape[-2:]))
 
 
 def solve(a, b):
@@ -146,10 +150,17 @@ def svd(a, full_matrices=True, compute_uv=True):
         raise LinAlgError("%d-dimensional array given. Array must be at least two-dimensional" % a.ndim)
     m, n = a.shape[-2:]
     p = min(m, n)
+    batch = a.shape[:-2]
+    if p == 0:   # Eigen's SVD needs a nonempty matrix: numpy's empty results
+        s = _np.empty(batch + (0,), dtype=float128())
+        if not compute_uv:
+            return s
+        um, vn = (m, n) if full_matrices else (0, 0)
+        return (_np.broadcast_to(_np.eye(m, um).astype(dt), batch + (m, um)).copy(), s,
+                _np.broadcast_to(_np.eye(vn, n).astype(dt), batch + (vn, n)).copy())
     a3 = _stack(a)
     k = a3.shape[0]
     s = _np.empty((k, p), dtype=float128())
-    batch = a.shape[:-2]
     if not compute_uv:
         if _kernel("svd", kind)(a3, None, s, None):
             raise LinAlgError("SVD did not converge")
@@ -175,7 +186,7 @@ def _eigh(a, UPLO, vectors):
     n = a.shape[-1]
     w = _np.empty((a3.shape[0], n), dtype=float128())
     v = _np.empty(a3.shape, dtype=dt) if vectors else None
-    if _kernel("eigh", kind)(a3, w, v):
+    if n and _kernel("eigh", kind)(a3, w, v):
         raise LinAlgError("Eigenvalues did not converge")
     w = w.reshape(a.shape[:-1])
     return (w, v.reshape(a.shape)) if vectors else w
@@ -199,7 +210,7 @@ def _eig(a, vectors):
     n = a.shape[-1]
     w = _np.empty((a3.shape[0], n), dtype=complex128())
     v = _np.empty(a3.shape, dtype=complex128()) if vectors else None
-    if _kernel("eig", kind)(a3, w, v):
+    if n and _kernel("eig", kind)(a3, w, v):
         raise LinAlgError("Eigenvalues did not converge")
     w = w.reshape(a.shape[:-1])
     return (w, v.reshape(a.shape)) if vectors else w
@@ -233,6 +244,9 @@ def lstsq(a, b, rcond=None):
     if rcond is None:
         rcond = float(str(finfo(float128).eps)) * max(m, n)
     k = b.shape[1]
+    if min(m, n) == 0:   # no equations or no unknowns: x = 0, rank 0
+        x = _np.zeros((n, k)).astype(dt)
+        return (x[:, 0] if vector else x), _np.empty((0,), dtype=float128()), 0, _np.empty((0,), dtype=float128())
     x = _np.empty((1, n, k), dtype=dt)
     s = _np.empty((1, min(m, n)), dtype=float128())
     res = _np.empty((1, k), dtype=float128())

@@ -236,3 +236,47 @@ def test_lstsq_against_mpmath():
     d = np.concatenate([a[:, :3], a[:, :1]], axis=1)
     _, res_d, rank_d, _ = la.lstsq(d, b)
     assert rank_d == 3 and res_d.shape == (0,)
+
+
+def test_empty_matrices_and_misused_kernels_in_a_child():
+    """Empty matrices give numpy's empty results; the private kernels refuse
+    wrong dtypes, layouts, shapes and empty matrices with an exception (a
+    crash would fail this test only, in its child process)."""
+    from numpy_helpers import run_child
+    code = r'''
+import numpy as np, tamvex_numpy as tn, tamvex_numpy.linalg as la
+from tamvex_numpy import _core
+f = tn.float128()
+e = lambda *s: np.empty(s, dtype=f)
+assert la.solve(e(0, 0), e(0)).shape == (0,)
+assert la.inv(e(3, 0, 0)).shape == (3, 0, 0)
+u, s, vh = la.svd(e(0, 3))
+assert (u.shape, s.shape, vh.shape) == ((0, 0), (0,), (3, 3))
+assert la.svd(e(4, 0), full_matrices=False)[0].shape == (4, 0)
+w, v = la.eigh(e(0, 0)); assert (w.shape, v.shape) == ((0,), (0, 0))
+w, v = la.eig(e(2, 0, 0)); assert (w.shape, v.shape) == ((2, 0), (2, 0, 0))
+q, r = la.qr(e(3, 0)); assert (q.shape, r.shape) == ((3, 0), (0, 0))
+x, res, rank, s = la.lstsq(e(0, 2), e(0)); assert x.shape == (2,) and rank == 0
+a = np.eye(2).astype(f).reshape(1, 2, 2)
+bad = [
+    lambda: _core._linalg_solve_real(np.eye(2).astype(f), a, a),
+    lambda: _core._linalg_det_real(np.eye(4).astype(f).reshape(1, 4, 4)[:, ::2, ::2], e(1, 1)),
+    lambda: _core._linalg_det_real(np.eye(2).reshape(1, 2, 2), np.empty((1, 1))),
+    lambda: _core._linalg_det_real(a, e(5, 1)),
+    lambda: _core._linalg_svd_real(1, None, 2, None),
+    lambda: _core._linalg_svd_real(e(1, 0, 3), None, e(1, 0), None),
+    lambda: _core._linalg_eigh_real(e(1, 0, 0), e(1, 0), None),
+    lambda: _core._linalg_eig_real(e(1, 0, 0), np.empty((1, 0), dtype=tn.complex128()), None),
+    lambda: _core._linalg_lstsq_real(e(1, 0, 2), e(1, 0, 1), e(1, 2, 1), e(1, 0), e(1, 1), 0.0),
+    lambda: _core._linalg_qr_real(a, e(1, 2, 3), e(1, 3, 2)),
+]
+for fn in bad:
+    try:
+        fn()
+    except (TypeError, ValueError):
+        continue
+    raise AssertionError("accepted")
+print("done")
+'''
+    p = run_child(code)
+    assert p.returncode == 0 and p.stdout.strip() == "done", p.stderr
