@@ -280,3 +280,22 @@ print("done")
 '''
     p = run_child(code)
     assert p.returncode == 0 and p.stdout.strip() == "done", p.stderr
+
+
+def test_the_gil_is_released_during_a_decomposition():
+    """While one thread runs an SVD, another runs Python code: the kernel
+    does not hold the GIL (if it did, the counting thread could not run
+    until the SVD returned, and would count at most once)."""
+    import threading
+    import time
+    rng = random.Random(8)
+    a = random_matrix(rng, 120, 120)
+    done = threading.Event()
+    worker = threading.Thread(target=lambda: (la.svd(a), done.set()))
+    ticks = 0
+    worker.start()
+    while not done.is_set():
+        ticks += 1
+        time.sleep(0.001)
+    worker.join()
+    assert ticks >= 5
