@@ -4,13 +4,18 @@
 // float128 is one tamvex and nothing else: every operator and every free
 // function is a single call of the flat function of the same meaning, so the
 // class gives exactly the bits of the flat layer and costs nothing beyond
-// it.  The text form needs the compiled text functions of src/tamvex_io.cpp,
+// it.  What generic code needs besides (conversions from and to integers,
+// isfinite, signbit, copysign, ldexp, frexp, hypot and std::numeric_limits)
+// is in tamvex_fputils.hpp and tamvex_limits.hpp, included at the end.  The text form needs the compiled text functions of src/tamvex_io.cpp,
 // which the CMake target tamvex::tamvex brings along.
 #ifndef TAMVEX_HPP
 #define TAMVEX_HPP
 
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 #include "tamvex.h"
 #include "tamvex_consts.h"
@@ -20,8 +25,9 @@
 
 namespace tvx {
 
-// A double-double real value.  Constructors are implicit, so a double or a
-// tamvex converts to float128 wherever one is expected.
+// A double-double real value.  Constructors are implicit, so a double, an
+// integer or a tamvex converts to float128 wherever one is expected; the
+// conversions out (to double, to integers) are explicit.
 class float128 {
 public:
     tamvex data;
@@ -32,14 +38,34 @@ public:
     float128(double d) : data(tamvex_from_double(d)) {}
     // d as it is, both lanes unchanged (no normalisation).
     float128(tamvex d) : data(d) {}
+    // The integer v exactly, for every integer type up to 64 bits but bool
+    // (from_integer); integers of at most 53 bits give {v, +0.0}.  An exact
+    // match for integer arguments, so float128(1) takes no detour through
+    // double and float128(uint64_t(-1)) is 2^64 - 1, not 2^64.
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    float128(I v) : data(from_integer(v)) {}
+
+    // The binary64 nearest to hi + lo: fl(hi + lo), one correctly rounded
+    // addition, which is hi itself for a normalised value (hi = fl(hi + lo)).
+    // Infinities and NaNs are their leading part.
+    explicit operator double() const { return _tamvex_hi(data) + _tamvex_lo(data); }
+
+    // The value truncated toward zero into the integer type I, exactly (the
+    // whole value decides: {3, -1e-16} gives 2).  Where the built-in
+    // conversion of a double is undefined, this one is not: NaN gives 0 and
+    // values beyond the range of I give its nearest end.
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    explicit operator I() const { return to_integer<I>(data); }
 
     // Lane 0 (the leading part) into hi, lane 1 (the trailing part) into lo.
     void extract(double &hi, double &lo) const { tamvex_extract(data, &hi, &lo); }
 
-    float128 operator+(const float128 &b) const { return tamvex_add(data, b.data); }
-    float128 operator-(const float128 &b) const { return tamvex_sub(data, b.data); }
-    float128 operator*(const float128 &b) const { return tamvex_mul(data, b.data); }
-    float128 operator/(const float128 &b) const { return tamvex_div(data, b.data); }
+    // Free (friend) functions, so that either operand converts: 2 * x and
+    // x * 2 are both the product with float128(2).
+    friend float128 operator+(const float128 &a, const float128 &b) { return tamvex_add(a.data, b.data); }
+    friend float128 operator-(const float128 &a, const float128 &b) { return tamvex_sub(a.data, b.data); }
+    friend float128 operator*(const float128 &a, const float128 &b) { return tamvex_mul(a.data, b.data); }
+    friend float128 operator/(const float128 &a, const float128 &b) { return tamvex_div(a.data, b.data); }
 
     float128 &operator+=(const float128 &b) { data = tamvex_add(data, b.data); return *this; }
     float128 &operator-=(const float128 &b) { data = tamvex_sub(data, b.data); return *this; }
@@ -47,12 +73,12 @@ public:
     float128 &operator/=(const float128 &b) { data = tamvex_div(data, b.data); return *this; }
 
     // The order of tamvex_cmp; every comparison with a NaN is false but !=.
-    bool operator==(const float128 &b) const { return tamvex_eq(data, b.data) != 0; }
-    bool operator!=(const float128 &b) const { return tamvex_eq(data, b.data) == 0; }
-    bool operator>(const float128 &b) const { return tamvex_gt(data, b.data) != 0; }
-    bool operator<(const float128 &b) const { return tamvex_lt(data, b.data) != 0; }
-    bool operator>=(const float128 &b) const { return tamvex_ge(data, b.data) != 0; }
-    bool operator<=(const float128 &b) const { return tamvex_le(data, b.data) != 0; }
+    friend bool operator==(const float128 &a, const float128 &b) { return tamvex_eq(a.data, b.data) != 0; }
+    friend bool operator!=(const float128 &a, const float128 &b) { return tamvex_eq(a.data, b.data) == 0; }
+    friend bool operator>(const float128 &a, const float128 &b) { return tamvex_gt(a.data, b.data) != 0; }
+    friend bool operator<(const float128 &a, const float128 &b) { return tamvex_lt(a.data, b.data) != 0; }
+    friend bool operator>=(const float128 &a, const float128 &b) { return tamvex_ge(a.data, b.data) != 0; }
+    friend bool operator<=(const float128 &a, const float128 &b) { return tamvex_le(a.data, b.data) != 0; }
 
     // Both sign bits flipped: -float128(0.0) holds {-0.0, -0.0}.
     float128 operator-() const { return tamvex_neg(data); }
@@ -64,6 +90,54 @@ public:
         char buf[128];
         tamvex_to_string(buf, sizeof buf, data);
         return std::string(buf);
+    }
+
+private:
+    // v = a 2^32 + b with a, b below 2^32 (each exact in binary64): the
+    // leading part is fl(a 2^32 + b) and the trailing part its rounding
+    // error, exact by the fast two-sum (a 2^32 >= b, or a = 0).  A negative
+    // v is the negation of its magnitude, taken in uint64_t (exact for the
+    // most negative value too).
+    template <class I>
+    static tamvex from_integer(I v)
+    {
+        static_assert(sizeof(I) <= 8, "float128 converts integers of at most 64 bits");
+        bool neg = false;
+        uint64_t m = static_cast<uint64_t>(v);
+        if constexpr (std::is_signed_v<I>) {
+            neg = v < 0;
+            if (neg)
+                m = uint64_t(0) - m;
+        }
+        const double a = double(m >> 32) * 0x1p32, b = double(m & 0xffffffffu);
+        const double s = a + b;
+        const tamvex r = tamvex_from_hi_lo(s, _tamvex_fast_two_sum_err(a, b, s));
+        return neg ? tamvex_neg(r) : r;
+    }
+
+    // trunc(x) = hi + lo has integral parts (hi exact below 2^53 with lo = 0,
+    // both integral above).  Saturation and NaN first; in range, |t| < 2^64
+    // and its leading part is at most 2^64, whose integer is assembled in
+    // uint64_t arithmetic modulo 2^64 (the sum is the exact magnitude), then
+    // given its sign.
+    template <class I>
+    static I to_integer(tamvex x)
+    {
+        static_assert(sizeof(I) <= 8, "float128 converts to integers of at most 64 bits");
+        const tamvex t = tamvex_trunc(x);
+        if (tamvex_isnan(t))
+            return I(0);
+        if (tamvex_le(t, from_integer(std::numeric_limits<I>::min())))
+            return std::numeric_limits<I>::min();
+        if (tamvex_ge(t, from_integer(std::numeric_limits<I>::max())))
+            return std::numeric_limits<I>::max();
+        const tamvex m = tamvex_abs(t);
+        const double mh = _tamvex_hi(m), ml = _tamvex_lo(m);
+        uint64_t u = mh >= 0x1p63 ? uint64_t(mh - 0x1p63) + (uint64_t(1) << 63) : uint64_t(mh);
+        u += uint64_t(int64_t(ml));
+        if (_tamvex_hi(t) < 0.0)
+            u = uint64_t(0) - u;
+        return static_cast<I>(u);
     }
 };
 
@@ -106,5 +180,8 @@ inline bool isnan(float128 x) { return tamvex_isnan(x.data) != 0; }
 inline bool isinf(float128 x) { return tamvex_isinf(x.data) != 0; }
 
 }  // namespace tvx
+
+#include "tamvex_fputils.hpp"
+#include "tamvex_limits.hpp"
 
 #endif  // TAMVEX_HPP

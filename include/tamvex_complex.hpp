@@ -1,5 +1,5 @@
 // tamvex_complex.hpp - the class tvx::complex128 and the complex functions
-// abs_sqr, abs, sin, cos, tan, sinh, cosh and tanh.
+// abs_sqr, abs, real, imag, conj, sqrt, sin, cos, tan, sinh, cosh and tanh.
 //
 // complex128 is one tamvex_complex; its operators are the flat functions of
 // tamvex_complex.h.  The circular and hyperbolic functions are the textbook
@@ -29,8 +29,10 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 #include "tamvex.hpp"
 #include "tamvex_complex.h"
@@ -49,15 +51,35 @@ public:
     // The values held by r and i.
     complex128(float128 r, float128 i) : data{r.data, i.data} {}
     complex128(tamvex_complex d) : data(d) {}
+    // r + 0i.  Implicit from float128, so a real value goes wherever a
+    // complex one is expected; explicit from double and integers (each
+    // converted as float128 converts it), which keeps z * 2.0 the product
+    // with the real 2 below rather than an ambiguous call.
+    complex128(float128 r) : data{r.data, tamvex_from_double(0.0)} {}
+    explicit complex128(double r) : complex128(float128(r)) {}
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    explicit complex128(I r) : complex128(float128(r)) {}
     // Each binary64 part as {d, +0.0}, like the (double, double) constructor.
     complex128(const std::complex<double> &c)
         : data{tamvex_from_double(c.real()), tamvex_from_double(c.imag())} {}
+    // The parts as they are.
+    complex128(const std::complex<float128> &c) : data{c.real().data, c.imag().data} {}
+    // z = 0 and z = 1.5 as generic code writes them: r + 0i, as the explicit
+    // constructors give it.
+    complex128 &operator=(double r) { return *this = complex128(r); }
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    complex128 &operator=(I r) { return *this = complex128(r); }
 
     // The leading parts; the trailing parts are dropped.
     operator std::complex<double>() const
     {
         return std::complex<double>(_tamvex_hi(data.real), _tamvex_hi(data.imag));
     }
+
+    // The parts as they are, into std::complex<float128>, the complex type
+    // that generic code (Eigen's eigenvalue solvers among it) forms from
+    // a real type.
+    operator std::complex<float128>() const { return std::complex<float128>(real(), imag()); }
 
     float128 real() const { return data.real; }
     float128 imag() const { return data.imag; }
@@ -66,6 +88,28 @@ public:
     complex128 operator-(const complex128 &b) const { return tamvex_complex_sub(data, b.data); }
     complex128 operator*(const complex128 &b) const { return tamvex_complex_mul(data, b.data); }
     complex128 operator/(const complex128 &b) const { return tamvex_complex_div(data, b.data); }
+
+    // With a real operand, part by part: (a + bi) r = ar + (br)i, and so on.
+    // Exact where the parts are, and infinities and zeros need no repair
+    // (a complex product with r + 0i would form inf * 0 = NaN).
+    friend complex128 operator*(const complex128 &a, const float128 &r) { return complex128(a.real() * r, a.imag() * r); }
+    friend complex128 operator*(const float128 &r, const complex128 &a) { return complex128(r * a.real(), r * a.imag()); }
+    friend complex128 operator/(const complex128 &a, const float128 &r) { return complex128(a.real() / r, a.imag() / r); }
+    friend complex128 operator/(const float128 &r, const complex128 &a) { return complex128(r) / a; }
+    friend complex128 operator+(const complex128 &a, const float128 &r) { return complex128(a.real() + r, a.imag()); }
+    friend complex128 operator+(const float128 &r, const complex128 &a) { return complex128(r + a.real(), a.imag()); }
+    friend complex128 operator-(const complex128 &a, const float128 &r) { return complex128(a.real() - r, a.imag()); }
+    friend complex128 operator-(const float128 &r, const complex128 &a) { return complex128(r - a.real(), -a.imag()); }
+
+    // Both parts negated (tamvex_neg: exact, zeros and NaNs flip sign too).
+    complex128 operator-() const { return complex128(-real(), -imag()); }
+
+    // Both parts equal as float128 (so +0 == -0 and a NaN part is unequal).
+    friend bool operator==(const complex128 &a, const complex128 &b)
+    {
+        return a.real() == b.real() && a.imag() == b.imag();
+    }
+    friend bool operator!=(const complex128 &a, const complex128 &b) { return !(a == b); }
 
     complex128 &operator+=(const complex128 &b) { data = tamvex_complex_add(data, b.data); return *this; }
     complex128 &operator-=(const complex128 &b) { data = tamvex_complex_sub(data, b.data); return *this; }
@@ -94,6 +138,51 @@ inline float128 abs_sqr(const complex128 &a) { return tamvex_complex_abs_sqr(a.d
 
 // The modulus, scaled where the squares would overflow or underflow.
 inline float128 abs(const complex128 &a) { return tamvex_complex_abs(a.data); }
+
+// The parts and the conjugate, as free functions for generic code
+// (std::real, std::imag and std::conj for std::complex).  Exact.
+inline float128 real(const complex128 &a) { return a.real(); }
+inline float128 imag(const complex128 &a) { return a.imag(); }
+inline complex128 conj(const complex128 &a) { return complex128(a.real(), -a.imag()); }
+
+// Principal square root, the cut along the negative real axis, the sign of
+// the imaginary part choosing the side (sqrt(-4 - 0i) = -2i).  Method: with
+// r = |z| (hypot, scaled) and t = sqrt((r + |x|) / 2), which adds two
+// non-negative numbers and so cannot cancel, the root is t + iy/(2t) for
+// x >= 0 and |y|/(2t) + i copysign(t, y) for x < 0.  (r + |x|) / 2 is
+// formed as r/8 + |x|/8 with t doubled when r is large, and scaled by
+// 2^200 with t scaled back when r is small, so that it neither overflows
+// nor loses digits in the subnormal range.  Accurate to a few u^2 (u =
+// 2^-53) in each part relative to |sqrt z|, wherever |z| is finite and
+// above about 2^-900.
+// Special values (C99 Annex G): a zero z gives +0 + iy; an infinite y gives
+// +inf + iy; a finite y with x = -inf gives +0 + i copysign(inf, y), with
+// x = +inf gives +inf + i copysign(0, y); any other NaN part gives NaN in
+// both.
+inline complex128 sqrt(const complex128 &z)
+{
+    const float128 x = z.real(), y = z.imag(), zero(0.0), inf(std::numeric_limits<double>::infinity());
+    if (isinf(y))
+        return complex128(inf, y);
+    if (isinf(x) && !isnan(y))
+        return signbit(x) ? complex128(zero, copysign(inf, y)) : complex128(inf, copysign(zero, y));
+    if (isnan(x) || isnan(y))
+        return complex128(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+    if (x == zero && y == zero)
+        return complex128(zero, y);
+    const float128 r = hypot(x, y), ax = fabs(x);
+    float128 t;
+    if (r > float128(0x1p1000))
+        t = sqrt(r * 0.125 + ax * 0.125) * 2.0;
+    else if (r < float128(0x1p-900))
+        t = sqrt((r + ax) * 0x1p199) * 0x1p-100;
+    else
+        t = sqrt((r + ax) * 0.5);
+    const float128 other = fabs(y) / (t * 2.0);
+    if (!signbit(x))
+        return complex128(t, copysign(other, y));
+    return complex128(other, copysign(t, y));
+}
 
 namespace detail {
 

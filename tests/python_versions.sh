@@ -53,7 +53,11 @@ steps() {
     fi
     "$py" -m pip install -q --disable-pip-version-check \
         "$req" "scikit-build-core>=0.10" pytest hypothesis mpmath mypy numpy || return 1
-    "$py" -m pip install -q --disable-pip-version-check --no-build-isolation "$root" || return 1
+    # Without tamvex_numpy.linalg, whose Eigen code takes minutes to compile
+    # and does not depend on the Python version: the main Python stage of
+    # tests/run_all.sh builds and tests it (its tests skip here).
+    "$py" -m pip install -q --disable-pip-version-check --no-build-isolation \
+        --config-settings=cmake.define.TAMVEX_NUMPY_LINALG=OFF "$root" || return 1
     got=$("$py" -c 'import tamvex; print(tamvex._fast_path)') || return 1
     if [ "$got" != "$expect" ]; then
         echo "error: the module says short path $got, expected $expect"

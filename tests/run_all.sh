@@ -74,9 +74,24 @@ echo "refused as expected: $(grep -o 'tamvex needs C++17[^"]*' build/consumer/cx
 
 stage "Example programs; the flat complex header compiles as C99"
 cmake -S "$root" -B build/examples -DCMAKE_BUILD_TYPE=Release -DTAMVEX_BUILD_EXAMPLES=ON >/dev/null
-cmake --build build/examples -j "$jobs" --target tamvex_class_layer_example
+cmake --build build/examples -j "$jobs" --target tamvex_class_layer_example tamvex_eigen_example
 build/examples/examples/tamvex_class_layer_example
+build/examples/examples/tamvex_eigen_example
 echo '#include "tamvex_complex.h"' | gcc -x c -std=c99 -Wall -Wextra -Werror -pedantic -Iinclude -fsyntax-only -
+
+# The CMake builds compile these with GCC as C++17; the other compilers and
+# standards here, in parallel (syntax only: the instantiations are checked,
+# nothing is generated).
+stage "Eigen and generic C++: no warnings with GCC as C++20, clang as C++17 and C++20"
+pids=()
+for cxx in "g++ -std=c++20" "clang++ -std=c++17" "clang++ -std=c++20"; do
+    $cxx -fsyntax-only -Wall -Wextra -Werror -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF -Iinclude -Itests \
+        $(pkg-config --cflags eigen3) tests/test_eigen.cpp tests/test_float128_generic.cpp \
+        examples/eigen_hilbert.cpp &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+echo "no warnings"
 
 stage "A build with -ffast-math is refused"
 if echo '#include "tamvex.h"' | g++ -x c++ -ffast-math -Iinclude -fsyntax-only - 2>/tmp/tamvex-fastmath.log; then

@@ -13,6 +13,12 @@
 #include "common.hpp"
 #include "text.hpp"
 
+#ifdef TAMVEX_NUMPY_LINALG
+namespace tvxnp {
+void init_linalg(pybind11::module_ &m);   // linalg.cpp
+}
+#endif
+
 namespace py = pybind11;
 
 namespace {
@@ -92,6 +98,9 @@ PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
         throw py::error_already_set();
     m.def("_to_text", &to_text, py::arg("x"), py::arg("digits") = py::none());
     m.def("_from_text", &from_text, py::arg("text"), py::arg("complex") = false);
+#ifdef TAMVEX_NUMPY_LINALG
+    tvxnp::init_linalg(m);
+#endif
 }
 
 #undef PyInit__core
