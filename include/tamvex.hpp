@@ -97,7 +97,8 @@ private:
     // leading part is fl(a 2^32 + b) and the trailing part its rounding
     // error, exact by the fast two-sum (a 2^32 >= b, or a = 0).  A negative
     // v is the negation of its magnitude, taken in uint64_t (exact for the
-    // most negative value too).
+    // most negative value too); its trailing part is 0 - err, so that an
+    // exact leading part keeps the +0.0 trailing part of float128(double).
     template <class I>
     static tamvex from_integer(I v)
     {
@@ -111,8 +112,8 @@ private:
         }
         const double a = double(m >> 32) * 0x1p32, b = double(m & 0xffffffffu);
         const double s = a + b;
-        const tamvex r = tamvex_from_hi_lo(s, _tamvex_fast_two_sum_err(a, b, s));
-        return neg ? tamvex_neg(r) : r;
+        const double err = _tamvex_fast_two_sum_err(a, b, s);
+        return neg ? tamvex_from_hi_lo(-s, 0.0 - err) : tamvex_from_hi_lo(s, err);
     }
 
     // trunc(x) = hi + lo has integral parts (hi exact below 2^53 with lo = 0,

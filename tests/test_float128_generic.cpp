@@ -271,6 +271,14 @@ TEST(Conversions, FromIntegersExactly)
         check(u, "random uint64");
         check(int64_t(u) * ((i & 1) ? -1 : 1), "random int64");
     }
+    // Integers that binary64 holds give the lanes of float128(double), the
+    // trailing +0.0 included (negative ones too), as before the integer
+    // constructor existed.
+    for (int64_t k : {int64_t(0), int64_t(-1), int64_t(-3), int64_t(7), -(int64_t(1) << 53), int64_t(1) << 53,
+                      int64_t(-4294967297LL)}) {
+        EXPECT_TRUE(same(float128(k).data, tamvex_from_double(double(k)))) << k;
+        EXPECT_TRUE(same(float128(int(k % 1000)).data, tamvex_from_double(double(k % 1000)))) << k;
+    }
     // Either operand converts, exactly: (2^63 + 1) - 2^63 is 1.
     const float128 one = (uint64_t(1) << 63) + 1ULL;
     EXPECT_TRUE(same(one - float128(0x1p63), v(1.0)));

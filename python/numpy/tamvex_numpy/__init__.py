@@ -68,12 +68,14 @@ class finfo:
     """Limits of float128 (also for complex128), as np.finfo gives them for
     numpy's own types (np.finfo does not take new DTypes):
 
-    - eps = 2^-104: the precision of a double-double taken as a 106-bit
-      significand whose last two bits are not always available;
+    - eps = 2^-102: the bound on the relative error of + - * / and sqrt,
+      the same as std::numeric_limits<tvx::float128>::epsilon() in C++;
     - max: {DBL_MAX, 2^970 - 2^917}, the largest normalised pair whose sum
       does not round to infinity; min = -max;
-    - tiny = smallest_normal = 2^-1022, smallest_subnormal = 2^-1074
-      (below 2^-969 the trailing part is subnormal and precision falls);
+    - tiny = smallest_normal = 2^-968, the smallest power of two from which
+      every 107-bit significand is a value (numeric_limits::min() in C++);
+      below it the trailing part runs out of bits and precision falls
+      gradually, down to smallest_subnormal = 2^-1074;
     - precision = 31 decimal digits, resolution = 10^-31;
     - bits = 128, dtype = float128."""
 
@@ -82,10 +84,10 @@ class finfo:
         pair = lambda hi, lo: tamvex.Float128(hi) + tamvex.Float128(lo)
         self.dtype = float128()
         self.bits = 128
-        self.eps = tamvex.Float128(2.0 ** -104)
+        self.eps = tamvex.Float128(2.0 ** -102)
         self.max = pair(1.7976931348623157e308, 2.0 ** 970 - 2.0 ** 917)
         self.min = -self.max
-        self.tiny = self.smallest_normal = tamvex.Float128(2.0 ** -1022)
+        self.tiny = self.smallest_normal = tamvex.Float128(2.0 ** -968)
         self.smallest_subnormal = tamvex.Float128(5e-324)
         self.precision = 31
         self.resolution = from_text("1e-31")

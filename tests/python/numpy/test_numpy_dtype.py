@@ -197,9 +197,26 @@ def test_printing_reads_back():
 
 def test_finfo():
     fi = tn.finfo(tn.float128)
-    assert scalar_bits(fi.eps) == (f64_bits(2.0 ** -104), 0)
+    assert scalar_bits(fi.eps) == (f64_bits(2.0 ** -102), 0)
     mx = np.array([fi.max]).view(np.float64).tolist()
     assert mx == [1.7976931348623157e308, 2.0 ** 970 - 2.0 ** 917]
     # max is the largest pair whose binary64 sum does not overflow.
     assert math.isfinite(mx[0] + mx[1]) and math.isinf(mx[0] + math.nextafter(mx[1], math.inf))
-    assert fi.min == -fi.max and fi.tiny == F(2.0 ** -1022) and fi.smallest_subnormal == F(5e-324)
+    assert fi.min == -fi.max and fi.tiny == F(2.0 ** -968) and fi.smallest_subnormal == F(5e-324)
+
+
+def test_finfo_eps_bounds_the_operations():
+    # eps is the promise of the four operations: on random operands the
+    # result of each lies within eps (relative) of the exact rational.
+    eps = Fraction(2) ** -102
+    rng = random.Random(43)
+    a = real_array(random_pairs(rng, 2000, -30, 30))
+    b = real_array(random_pairs(rng, 2000, -30, 30))
+    exact = lambda v: [Fraction(hi) + Fraction(lo) for hi, lo in v.view(np.float64).reshape(-1, 2).tolist()]
+    xa, xb = exact(a), exact(b)
+    for ufunc, op in ((np.add, lambda p, q: p + q), (np.multiply, lambda p, q: p * q),
+                      (np.divide, lambda p, q: p / q)):
+        for got, p, q in zip(exact(ufunc(a, b)), xa, xb):
+            want = op(p, q)
+            scale = abs(p) + abs(q) if ufunc is np.add else abs(want)
+            assert abs(got - want) <= eps * scale, (ufunc.__name__, p, q)
