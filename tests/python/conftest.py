@@ -36,6 +36,17 @@ import pytest
 
 import tamvex
 
+# The tests of tamvex_numpy (numpy/) need numpy 2.x.  With an older numpy,
+# or none as on CPython 3.8, only numpy/test_numpy_requirement.py runs: it
+# checks that importing tamvex_numpy says what is missing.
+try:
+    import numpy
+    NUMPY2 = int(numpy.__version__.split(".")[0]) >= 2
+except ImportError:
+    NUMPY2 = False
+if not NUMPY2:
+    collect_ignore_glob = ["numpy/test_numpy_[!r]*.py"]
+
 F = tamvex.Float128
 C = tamvex.Complex128
 HERE = Path(__file__).resolve().parent
