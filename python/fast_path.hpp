@@ -4,7 +4,8 @@
 // lookup, its overload dispatcher and the argument casters, which costs a few
 // hundred nanoseconds against the few nanoseconds of the arithmetic.  Here
 // the number slots and rich comparison of Float128 and Complex128
-// (fast_path_slots.hpp), and the C functions behind the module functions
+// (fast_path_slots.hpp), their str and repr and the text constructor of
+// Float128 (fast_path_text.hpp), and the C functions behind the module functions
 // (fast_path_functions.hpp), take a short path when every operand is an
 // initialised instance of exactly Float128 or Complex128: the class-layer
 // operator or function is called directly and its result wrapped as
@@ -51,6 +52,7 @@
 #include "fast_path_functions.hpp"
 #include "fast_path_instances.hpp"
 #include "fast_path_slots.hpp"
+#include "fast_path_text.hpp"
 
 namespace tamvex_fast_path {
 
@@ -61,6 +63,7 @@ inline void install(py::module_ &m)
     find_class<float128>();
     find_class<complex128>();
     hook_slots();
+    hook_text();
     hook_functions(m);
     bool recycling = hook_dealloc<float128>();
     recycling = hook_dealloc<complex128>() || recycling;

@@ -154,11 +154,36 @@ bool hook_dealloc()
     return true;
 }
 
-// A new instance of the class of T owning a copy of value: what pybind11
-// builds for a returned value of a class with one simple C++ type and the
-// default holder (std::unique_ptr), in the same steps - allocate the
-// instance (zeroed), simple layout, the value on the heap, owned,
-// registered, holder constructed - without looking the type up again; or a
+// Put a copy of value into obj, a new instance of the class of T without a
+// value, as pybind11 puts a constructed or returned value of a class with
+// one simple C++ type and the default holder (std::unique_ptr) into its
+// instance: simple layout, the value on the heap, owned, registered, holder
+// constructed.  False with MemoryError set when the value cannot be
+// allocated; obj is then left without a value.
+template <class T>
+bool adopt(PyObject *obj, const T &value)
+{
+    auto *inst = reinterpret_cast<py::detail::instance *>(obj);
+    inst->simple_layout = true;
+    py::detail::value_and_holder v_h(inst, cls<T>.info, 0, 0);
+    try {
+        v_h.value_ptr() = new T(value);
+        inst->owned = true;
+        py::detail::register_instance(inst, v_h.value_ptr(), cls<T>.info);
+        v_h.set_instance_registered();
+    } catch (...) {
+        delete v_h.value_ptr<T>();
+        v_h.value_ptr() = nullptr;
+        PyErr_NoMemory();
+        return false;
+    }
+    new (std::addressof(v_h.holder<std::unique_ptr<T>>())) std::unique_ptr<T>(v_h.value_ptr<T>());
+    v_h.set_holder_constructed();
+    return true;
+}
+
+// A new instance of the class of T owning a copy of value: allocated
+// (zeroed) and filled by adopt, without looking the type up again; or a
 // recycled instance with value written over its own.  Null with a Python
 // error set on failure.
 template <class T>
@@ -176,23 +201,10 @@ PyObject *wrap(const T &value)
     PyObject *obj = c.type->tp_alloc(c.type, 0);
     if (obj == nullptr)
         return nullptr;
-    auto *inst = reinterpret_cast<py::detail::instance *>(obj);
-    inst->simple_layout = true;
-    py::detail::value_and_holder v_h(inst, c.info, 0, 0);
-    try {
-        v_h.value_ptr() = new T(value);
-        inst->owned = true;
-        py::detail::register_instance(inst, v_h.value_ptr(), c.info);
-        v_h.set_instance_registered();
-    } catch (...) {
-        delete v_h.value_ptr<T>();
-        v_h.value_ptr() = nullptr;
+    if (!adopt(obj, value)) {
         Py_DECREF(obj);
-        PyErr_NoMemory();
         return nullptr;
     }
-    new (std::addressof(v_h.holder<std::unique_ptr<T>>())) std::unique_ptr<T>(v_h.value_ptr<T>());
-    v_h.set_holder_constructed();
     return obj;
 }
 
