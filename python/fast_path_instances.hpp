@@ -84,6 +84,12 @@ struct class_info {
 template <class T>
 inline class_info<T> cls;
 
+// The size of an instance of the class holding a T: pybind11's instance
+// and the spare words of type_setup.hpp.
+template <class T>
+constexpr Py_ssize_t instance_size = static_cast<Py_ssize_t>(
+    sizeof(py::detail::instance) + tamvex_python::spare_words<T> * sizeof(void *));
+
 // The value held by o when o is an initialised instance of exactly the class
 // of T (pybind11's simple layout: one value pointer, holder constructed),
 // else null.
@@ -136,7 +142,7 @@ bool hook_dealloc()
     PyTypeObject *t = cls<T>.type;
     bool plain = recycle_capacity > 0 && PyType_HasFeature(t, Py_TPFLAGS_HEAPTYPE)
                  && !PyType_HasFeature(t, Py_TPFLAGS_HAVE_GC) && t->tp_dictoffset == 0
-                 && t->tp_basicsize == tamvex_python::instance_size<T>
+                 && t->tp_basicsize == instance_size<T>
                  && t->tp_weaklistoffset == offsetof(py::detail::instance, weakrefs)
                  && t->tp_dealloc != nullptr;
 #ifdef Py_TPFLAGS_MANAGED_DICT
