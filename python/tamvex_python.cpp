@@ -79,45 +79,59 @@ py::object refuse_pickling(py::handle self, py::handle /* protocol */)
                          + "' object");
 }
 
-void register_float128(py::module_ &m)
+// + - * / and their in-place forms, between two instances of the class,
+// in that order: the same eight registrations for both classes.
+template <class T>
+void def_arithmetic(py::class_<T> &cls)
 {
-    py::class_<tvx::float128>(m, "Float128",
-                              "A double-double real value: the unevaluated sum of two binary64\n"
-                              "numbers, about 32 significant digits.",
-                              py::custom_type_setup(&tamvex_python::setup_type<tvx::float128>))
-        .def(py::init<>(), "Zero.")
-        .def(py::init<double>(), "The binary64 value of a float (an int is rounded to binary64).")
-        .def(py::init(&float128_from_text),
-             "Decimal text from a str, bytes or bytearray; text that is not a number\n"
-             "reads as zero, and reading stops at an embedded NUL.")
-        .def("to_string", &tvx::float128::to_string, "The value as decimal text with 32 digits.")
-        .def("__str__", &tvx::float128::to_string)
-        .def("__repr__", &float128_repr)
-        .def(py::self + py::self)
+    cls.def(py::self + py::self)
         .def(py::self - py::self)
         .def(py::self * py::self)
         .def(py::self / py::self)
         .def(py::self += py::self)
         .def(py::self -= py::self)
         .def(py::self *= py::self)
-        .def(py::self /= py::self)
-        .def(py::self == py::self)
+        .def(py::self /= py::self);
+}
+
+// The six comparisons, == and != first.
+template <class T>
+void def_comparisons(py::class_<T> &cls)
+{
+    cls.def(py::self == py::self)
         .def(py::self != py::self)
         .def(py::self < py::self)
         .def(py::self <= py::self)
         .def(py::self > py::self)
-        .def(py::self >= py::self)
-        .def(-py::self)
-        .def("__reduce_ex__", &refuse_pickling);
+        .def(py::self >= py::self);
+}
+
+void register_float128(py::module_ &m)
+{
+    py::class_<tvx::float128> cls(m, "Float128",
+                                  "A double-double real value: the unevaluated sum of two binary64\n"
+                                  "numbers, about 32 significant digits.",
+                                  py::custom_type_setup(&tamvex_python::setup_type<tvx::float128>));
+    cls.def(py::init<>(), "Zero.")
+        .def(py::init<double>(), "The binary64 value of a float (an int is rounded to binary64).")
+        .def(py::init(&float128_from_text),
+             "Decimal text from a str, bytes or bytearray; text that is not a number\n"
+             "reads as zero, and reading stops at an embedded NUL.")
+        .def("to_string", &tvx::float128::to_string, "The value as decimal text with 32 digits.")
+        .def("__str__", &tvx::float128::to_string)
+        .def("__repr__", &float128_repr);
+    def_arithmetic(cls);
+    def_comparisons(cls);
+    cls.def(-py::self).def("__reduce_ex__", &refuse_pickling);
 }
 
 void register_complex128(py::module_ &m)
 {
-    py::class_<tvx::complex128>(m, "Complex128",
-                                "A complex value whose real and imaginary parts are double-double\n"
-                                "values.",
-                                py::custom_type_setup(&tamvex_python::setup_type<tvx::complex128>))
-        .def(py::init<>(), "Zero.")
+    py::class_<tvx::complex128> cls(m, "Complex128",
+                                    "A complex value whose real and imaginary parts are double-double\n"
+                                    "values.",
+                                    py::custom_type_setup(&tamvex_python::setup_type<tvx::complex128>));
+    cls.def(py::init<>(), "Zero.")
         .def(py::init<double, double>(), py::arg("real"), py::arg("imag") = 0.0,
              "The binary64 values of two floats (ints are rounded to binary64).")
         .def(py::init<tvx::float128, tvx::float128>(), py::arg("real"),
@@ -128,16 +142,9 @@ void register_complex128(py::module_ &m)
              "The value as text: real part, ' + ' or ' - ', magnitude of the\n"
              "imaginary part, 'i'; each number with 32 digits.")
         .def("__str__", &tvx::complex128::to_string)
-        .def("__repr__", &tvx::complex128::to_string)
-        .def(py::self + py::self)
-        .def(py::self - py::self)
-        .def(py::self * py::self)
-        .def(py::self / py::self)
-        .def(py::self += py::self)
-        .def(py::self -= py::self)
-        .def(py::self *= py::self)
-        .def(py::self /= py::self)
-        .def("__reduce_ex__", &refuse_pickling);
+        .def("__repr__", &tvx::complex128::to_string);
+    def_arithmetic(cls);
+    cls.def("__reduce_ex__", &refuse_pickling);
 }
 
 // The module loads in the main interpreter only.  Its classes, the state of
