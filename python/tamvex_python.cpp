@@ -20,6 +20,7 @@
 #include "initialised_caster.hpp"
 #include "fast_path.hpp"
 #include "module_functions.hpp"
+#include "tested_range.hpp"
 #include "type_setup.hpp"
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
@@ -161,6 +162,16 @@ void register_complex128(py::module_ &m)
 // - multiple_interpreters::not_supported() declares the same to the
 //   subinterpreters that check it (isolated ones, Python 3.12 and up).
 // The refusal is an ImportError with the text that CPython itself gives.
+//
+// Relies on: the renaming of the entry point relies on how PYBIND11_MODULE
+// names and exports it (PyInit_<name>, PYBIND11_EXPORT) and on its
+// PYBIND11_CHECK_PYTHON_VERSION; it is built inside the tested range only
+// (tested_range.hpp), and elsewhere pybind11's entry point is the module's
+// and only the body refuses.  The interpreter test uses the private
+// _PyInterpreterState_Get on Python 3.8 only, whose public name came in 3.9.
+// The conversion from Python complex appends to the implicit conversions of
+// pybind11's record of the class (get_type_info), a list that pybind11 has
+// kept in that form since its 2.0 release.
 const char subinterpreter_refusal[] = "module tamvex does not support loading in subinterpreters";
 
 bool in_main_interpreter()
@@ -174,10 +185,12 @@ bool in_main_interpreter()
 
 }  // namespace
 
+#if TAMVEX_TESTED_RANGE
 #pragma push_macro("PYBIND11_EXPORT")
 #undef PYBIND11_EXPORT
 #define PYBIND11_EXPORT __attribute__((visibility("hidden")))
 #define PyInit_tamvex pybind11_entry_tamvex
+#endif
 
 PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
 {
@@ -207,8 +220,10 @@ PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
     tamvex_fast_path::install(m);
 #endif
     m.attr("_fast_path") = py::bool_(TAMVEX_FAST_PATH);
+    m.attr("_tested_range") = py::bool_(TAMVEX_TESTED_RANGE);
 }
 
+#if TAMVEX_TESTED_RANGE
 #undef PyInit_tamvex
 #pragma pop_macro("PYBIND11_EXPORT")
 
@@ -223,3 +238,4 @@ extern "C" PYBIND11_EXPORT PyObject *PyInit_tamvex()
     }
     return pybind11_entry_tamvex();
 }
+#endif
