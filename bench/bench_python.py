@@ -7,12 +7,17 @@ is kept (the least disturbed by other work on the machine).  The figure is
 nanoseconds per statement as a user sees it: the interpreter's own cost of
 the statement is included for every type alike.
 
+Text against Decimal alone: str(x) and the constructor from 32-digit text
+for values from 1e-250 to 1e200 in both layouts of the text (fixed and with
+an exponent), the two libraries timed in alternation.
+
 Besides single operations: a small workload (10^5 terms of sum 1/k^2, each
 term one division, one multiplication and two additions) and the memory per
 instance (growth of the resident set while 200000 distinct values are stored
 into a list allocated beforehand), each measured in a fresh process.
 
 Usage: python3 bench/bench_python.py [--repeat N] [--out FILE.json]
+       python3 bench/bench_python.py --text-only [--repeat N]   (the text table only)
 The module tamvex must be importable (bench/run.sh sets PYTHONPATH).
 """
 import argparse
@@ -89,6 +94,53 @@ def series(T):
 """
 
 
+# 32-digit texts from 1e-250 to 1e200: with an exponent, and fixed.
+TEXT_VALUES = [
+    "1.2345678901234567890123456789012e-250",
+    "1.2345678901234567890123456789012e-30",
+    "0.0012345678901234567890123456789012",
+    "3.1415926535897932384626433832795",
+    "12345678.901234567890123456789012",
+    "1.2345678901234567890123456789012e+20",
+    "1.2345678901234567890123456789012e+200",
+]
+
+
+def time_text(repeat):
+    """{text: {"str": (Float128 ns, Decimal ns), "T(str)": (...)}}: each
+    statement timed in rounds that alternate between the two libraries, the
+    best round kept."""
+    import decimal
+    import tamvex
+    decimal.getcontext().prec = 34
+    out = {}
+    for text in TEXT_VALUES:
+        x = tamvex.Float128(text)
+        d = decimal.Decimal(str(x))
+        cases = {
+            "str": [("str(a)", {"a": x}), ("str(a)", {"a": d})],
+            "T(str)": [("T(s)", {"T": tamvex.Float128, "s": text}),
+                       ("T(s)", {"T": decimal.Decimal, "s": text})],
+        }
+        out[text] = {}
+        for name, pair in cases.items():
+            timers = [timeit.Timer(stmt, globals=g) for stmt, g in pair]
+            number = max(t.autorange()[0] for t in timers)
+            best = [float("inf")] * 2
+            for _ in range(3 * repeat):
+                for i, t in enumerate(timers):
+                    best[i] = min(best[i], t.timeit(number) / number * 1e9)
+            out[text][name] = tuple(best)
+    return out
+
+
+def print_text(text):
+    print("  %-40s %-26s %s" % ("text", "str: Float128/Decimal", "T(str): Float128/Decimal"))
+    for t, row in text.items():
+        print("  %-40s" % t + "".join(" %6.0f/%4.0f ns = %.2fx  " % (f, d, f / d)
+                                      for f, d in row.values()), flush=True)
+
+
 def time_workload(setup, repeat):
     timer = timeit.Timer("series(T)", setup + "\n" + WORKLOAD)
     return min(timer.repeat(repeat=repeat, number=1)) * 1e3
@@ -124,8 +176,14 @@ def memory_per_instance(setup):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--repeat", type=int, default=7)
-    parser.add_argument("--out", required=True)
+    parser.add_argument("--out")
+    parser.add_argument("--text-only", action="store_true")
     args = parser.parse_args()
+    if not args.text_only and not args.out:
+        parser.error("--out is needed unless --text-only is given")
+    if args.text_only:
+        print_text(time_text(args.repeat))
+        return
 
     import decimal, gmpy2, mpmath, tamvex  # noqa: E401  (fail early if missing)
     versions = {
@@ -151,6 +209,9 @@ def main():
             "  %s %s" % (lib, "-" if ns is None else "%.0f ns" % ns)
             for lib, ns in ops[op].items()), flush=True)
 
+    text = time_text(args.repeat)
+    print_text(text)
+
     workload = {lib: time_workload(entry["setup"], max(2, args.repeat // 2))
                 for lib, entry in LIBS.items()}
     print("  workload  " + "  ".join("%s %.1f ms" % kv for kv in workload.items()))
@@ -158,7 +219,7 @@ def main():
     print("  memory    " + "  ".join("%s %.0f B" % kv for kv in memory.items()))
 
     with open(args.out, "w") as f:
-        json.dump({"versions": versions, "ops": ops, "workload_ms": workload,
+        json.dump({"versions": versions, "ops": ops, "text_vs_decimal": text, "workload_ms": workload,
                    "memory_bytes": memory}, f, indent=1)
 
 

@@ -4,7 +4,8 @@
 // lookup, its overload dispatcher and the argument casters, which costs a few
 // hundred nanoseconds against the few nanoseconds of the arithmetic.  Here
 // the number slots and rich comparison of Float128 and Complex128
-// (fast_path_slots.hpp), and the C functions behind the module functions
+// (fast_path_slots.hpp), their str and repr and the text constructor of
+// Float128 (fast_path_text.hpp), and the C functions behind the module functions
 // (fast_path_functions.hpp), take a short path when every operand is an
 // initialised instance of exactly Float128 or Complex128: the class-layer
 // operator or function is called directly and its result wrapped as
@@ -25,12 +26,12 @@
 //
 // The short path relies on pybind11's instance layout and on the calling
 // convention of its function objects, which takes vectorcall arguments from
-// pybind11 3.0.2 on.  It is compiled for the pybind11 releases it was
-// written for and tested with, 3.0.2 to 3.1.x (the range that
-// pyproject.toml asks for), and left out with any other pybind11 and when the
-// build turns it off (TAMVEX_NO_FAST_PATH; CMake option
-// TAMVEX_PYTHON_FAST_PATH=OFF): the module is then the plain registrations,
-// with the same results.  TAMVEX_FAST_PATH tells which.
+// pybind11 3.0.2 on, and on CPython's type and built-in function objects
+// and its _PyType_Lookup.  It is compiled only inside the tested range of
+// both (tested_range.hpp), and left out when the build turns it off
+// (TAMVEX_NO_FAST_PATH; CMake option TAMVEX_PYTHON_FAST_PATH=OFF): the
+// module is then the plain registrations, with the same results.
+// TAMVEX_FAST_PATH tells which.
 //
 // The module body calls tamvex_fast_path::install(m) once, after every
 // registration.
@@ -39,8 +40,9 @@
 
 #include <pybind11/pybind11.h>
 
-#if !defined(TAMVEX_NO_FAST_PATH) && PYBIND11_VERSION_MAJOR == 3                    \
-    && (PYBIND11_VERSION_MINOR == 1 || (PYBIND11_VERSION_MINOR == 0 && PYBIND11_VERSION_MICRO >= 2))
+#include "tested_range.hpp"
+
+#if !defined(TAMVEX_NO_FAST_PATH) && TAMVEX_TESTED_RANGE
 #define TAMVEX_FAST_PATH 1
 #else
 #define TAMVEX_FAST_PATH 0
@@ -51,6 +53,7 @@
 #include "fast_path_functions.hpp"
 #include "fast_path_instances.hpp"
 #include "fast_path_slots.hpp"
+#include "fast_path_text.hpp"
 
 namespace tamvex_fast_path {
 
@@ -61,6 +64,7 @@ inline void install(py::module_ &m)
     find_class<float128>();
     find_class<complex128>();
     hook_slots();
+    hook_text();
     hook_functions(m);
     bool recycling = hook_dealloc<float128>();
     recycling = hook_dealloc<complex128>() || recycling;

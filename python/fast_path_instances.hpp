@@ -84,6 +84,12 @@ struct class_info {
 template <class T>
 inline class_info<T> cls;
 
+// The size of an instance of the class holding a T: pybind11's instance
+// and the spare words of type_setup.hpp.
+template <class T>
+constexpr Py_ssize_t instance_size = static_cast<Py_ssize_t>(
+    sizeof(py::detail::instance) + tamvex_python::spare_words<T> * sizeof(void *));
+
 // The value held by o when o is an initialised instance of exactly the class
 // of T (pybind11's simple layout: one value pointer, holder constructed),
 // else null.
@@ -136,7 +142,7 @@ bool hook_dealloc()
     PyTypeObject *t = cls<T>.type;
     bool plain = recycle_capacity > 0 && PyType_HasFeature(t, Py_TPFLAGS_HEAPTYPE)
                  && !PyType_HasFeature(t, Py_TPFLAGS_HAVE_GC) && t->tp_dictoffset == 0
-                 && t->tp_basicsize == tamvex_python::instance_size<T>
+                 && t->tp_basicsize == instance_size<T>
                  && t->tp_weaklistoffset == offsetof(py::detail::instance, weakrefs)
                  && t->tp_dealloc != nullptr;
 #ifdef Py_TPFLAGS_MANAGED_DICT
@@ -154,11 +160,36 @@ bool hook_dealloc()
     return true;
 }
 
-// A new instance of the class of T owning a copy of value: what pybind11
-// builds for a returned value of a class with one simple C++ type and the
-// default holder (std::unique_ptr), in the same steps - allocate the
-// instance (zeroed), simple layout, the value on the heap, owned,
-// registered, holder constructed - without looking the type up again; or a
+// Put a copy of value into obj, a new instance of the class of T without a
+// value, as pybind11 puts a constructed or returned value of a class with
+// one simple C++ type and the default holder (std::unique_ptr) into its
+// instance: simple layout, the value on the heap, owned, registered, holder
+// constructed.  False with MemoryError set when the value cannot be
+// allocated; obj is then left without a value.
+template <class T>
+bool adopt(PyObject *obj, const T &value)
+{
+    auto *inst = reinterpret_cast<py::detail::instance *>(obj);
+    inst->simple_layout = true;
+    py::detail::value_and_holder v_h(inst, cls<T>.info, 0, 0);
+    try {
+        v_h.value_ptr() = new T(value);
+        inst->owned = true;
+        py::detail::register_instance(inst, v_h.value_ptr(), cls<T>.info);
+        v_h.set_instance_registered();
+    } catch (...) {
+        delete v_h.value_ptr<T>();
+        v_h.value_ptr() = nullptr;
+        PyErr_NoMemory();
+        return false;
+    }
+    new (std::addressof(v_h.holder<std::unique_ptr<T>>())) std::unique_ptr<T>(v_h.value_ptr<T>());
+    v_h.set_holder_constructed();
+    return true;
+}
+
+// A new instance of the class of T owning a copy of value: allocated
+// (zeroed) and filled by adopt, without looking the type up again; or a
 // recycled instance with value written over its own.  Null with a Python
 // error set on failure.
 template <class T>
@@ -176,23 +207,10 @@ PyObject *wrap(const T &value)
     PyObject *obj = c.type->tp_alloc(c.type, 0);
     if (obj == nullptr)
         return nullptr;
-    auto *inst = reinterpret_cast<py::detail::instance *>(obj);
-    inst->simple_layout = true;
-    py::detail::value_and_holder v_h(inst, c.info, 0, 0);
-    try {
-        v_h.value_ptr() = new T(value);
-        inst->owned = true;
-        py::detail::register_instance(inst, v_h.value_ptr(), c.info);
-        v_h.set_instance_registered();
-    } catch (...) {
-        delete v_h.value_ptr<T>();
-        v_h.value_ptr() = nullptr;
+    if (!adopt(obj, value)) {
         Py_DECREF(obj);
-        PyErr_NoMemory();
         return nullptr;
     }
-    new (std::addressof(v_h.holder<std::unique_ptr<T>>())) std::unique_ptr<T>(v_h.value_ptr<T>());
-    v_h.set_holder_constructed();
     return obj;
 }
 

@@ -2,9 +2,18 @@
 //
 // Included before anything that converts these types, so that every
 // conversion in the module uses these casters.
+//
+// Relies on: pybind11's caster of a bound class (type_caster_base), its
+// load_impl / load_value steps and the holder flag of value_and_holder, in
+// every build, also outside the tested range of tested_range.hpp.  They
+// have kept their form since pybind11 2.2, and no public interface tells an
+// instance without a value: pybind11 3 hands out storage that no
+// constructor filled (not a null pointer), so a build without this check
+// would read that storage.
 #ifndef TAMVEX_PYTHON_INITIALISED_CASTER_HPP
 #define TAMVEX_PYTHON_INITIALISED_CASTER_HPP
 
+#include <string>
 #include <utility>
 
 #include <pybind11/pybind11.h>
@@ -13,6 +22,14 @@
 #include "tamvex_complex.hpp"
 
 namespace pybind11::detail {
+
+// The error for an instance whose __init__ has not put a value in place.
+[[noreturn]] inline void refuse_uninitialised(std::string type_name)
+{
+    throw type_error(type_name + " object is uninitialised: its __init__ was not called"
+                                 " or did not succeed");
+}
+
 
 // pybind11's own caster for a bound class, except that it refuses an
 // instance without a value.  Float128.__new__(Float128) makes an instance
@@ -35,15 +52,12 @@ public:
 
     void load_value(value_and_holder &&v_h)
     {
-        if (!v_h.holder_constructed()) {
-            PyTypeObject *type = Py_TYPE(reinterpret_cast<PyObject *>(v_h.inst));
-            throw type_error(get_fully_qualified_tp_name(type)
-                             + " object is uninitialised: its __init__ was not called"
-                               " or did not succeed");
-        }
+        if (!v_h.holder_constructed())
+            refuse_uninitialised(get_fully_qualified_tp_name(Py_TYPE(reinterpret_cast<PyObject *>(v_h.inst))));
         type_caster_base<T>::load_value(std::move(v_h));
     }
 };
+
 
 template <>
 class type_caster<tvx::float128> : public initialised_caster<tvx::float128> {};

@@ -20,6 +20,7 @@
 #include "initialised_caster.hpp"
 #include "fast_path.hpp"
 #include "module_functions.hpp"
+#include "tested_range.hpp"
 #include "type_setup.hpp"
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
@@ -79,45 +80,59 @@ py::object refuse_pickling(py::handle self, py::handle /* protocol */)
                          + "' object");
 }
 
-void register_float128(py::module_ &m)
+// + - * / and their in-place forms, between two instances of the class,
+// in that order: the same eight registrations for both classes.
+template <class T>
+void def_arithmetic(py::class_<T> &cls)
 {
-    py::class_<tvx::float128>(m, "Float128",
-                              "A double-double real value: the unevaluated sum of two binary64\n"
-                              "numbers, about 32 significant digits.",
-                              py::custom_type_setup(&tamvex_python::setup_type<tvx::float128>))
-        .def(py::init<>(), "Zero.")
-        .def(py::init<double>(), "The binary64 value of a float (an int is rounded to binary64).")
-        .def(py::init(&float128_from_text),
-             "Decimal text from a str, bytes or bytearray; text that is not a number\n"
-             "reads as zero, and reading stops at an embedded NUL.")
-        .def("to_string", &tvx::float128::to_string, "The value as decimal text with 32 digits.")
-        .def("__str__", &tvx::float128::to_string)
-        .def("__repr__", &float128_repr)
-        .def(py::self + py::self)
+    cls.def(py::self + py::self)
         .def(py::self - py::self)
         .def(py::self * py::self)
         .def(py::self / py::self)
         .def(py::self += py::self)
         .def(py::self -= py::self)
         .def(py::self *= py::self)
-        .def(py::self /= py::self)
-        .def(py::self == py::self)
+        .def(py::self /= py::self);
+}
+
+// The six comparisons, == and != first.
+template <class T>
+void def_comparisons(py::class_<T> &cls)
+{
+    cls.def(py::self == py::self)
         .def(py::self != py::self)
         .def(py::self < py::self)
         .def(py::self <= py::self)
         .def(py::self > py::self)
-        .def(py::self >= py::self)
-        .def(-py::self)
-        .def("__reduce_ex__", &refuse_pickling);
+        .def(py::self >= py::self);
+}
+
+void register_float128(py::module_ &m)
+{
+    py::class_<tvx::float128> cls(m, "Float128",
+                                  "A double-double real value: the unevaluated sum of two binary64\n"
+                                  "numbers, about 32 significant digits.",
+                                  py::custom_type_setup(&tamvex_python::setup_type<tvx::float128>));
+    cls.def(py::init<>(), "Zero.")
+        .def(py::init<double>(), "The binary64 value of a float (an int is rounded to binary64).")
+        .def(py::init(&float128_from_text),
+             "Decimal text from a str, bytes or bytearray; text that is not a number\n"
+             "reads as zero, and reading stops at an embedded NUL.")
+        .def("to_string", &tvx::float128::to_string, "The value as decimal text with 32 digits.")
+        .def("__str__", &tvx::float128::to_string)
+        .def("__repr__", &float128_repr);
+    def_arithmetic(cls);
+    def_comparisons(cls);
+    cls.def(-py::self).def("__reduce_ex__", &refuse_pickling);
 }
 
 void register_complex128(py::module_ &m)
 {
-    py::class_<tvx::complex128>(m, "Complex128",
-                                "A complex value whose real and imaginary parts are double-double\n"
-                                "values.",
-                                py::custom_type_setup(&tamvex_python::setup_type<tvx::complex128>))
-        .def(py::init<>(), "Zero.")
+    py::class_<tvx::complex128> cls(m, "Complex128",
+                                    "A complex value whose real and imaginary parts are double-double\n"
+                                    "values.",
+                                    py::custom_type_setup(&tamvex_python::setup_type<tvx::complex128>));
+    cls.def(py::init<>(), "Zero.")
         .def(py::init<double, double>(), py::arg("real"), py::arg("imag") = 0.0,
              "The binary64 values of two floats (ints are rounded to binary64).")
         .def(py::init<tvx::float128, tvx::float128>(), py::arg("real"),
@@ -128,16 +143,9 @@ void register_complex128(py::module_ &m)
              "The value as text: real part, ' + ' or ' - ', magnitude of the\n"
              "imaginary part, 'i'; each number with 32 digits.")
         .def("__str__", &tvx::complex128::to_string)
-        .def("__repr__", &tvx::complex128::to_string)
-        .def(py::self + py::self)
-        .def(py::self - py::self)
-        .def(py::self * py::self)
-        .def(py::self / py::self)
-        .def(py::self += py::self)
-        .def(py::self -= py::self)
-        .def(py::self *= py::self)
-        .def(py::self /= py::self)
-        .def("__reduce_ex__", &refuse_pickling);
+        .def("__repr__", &tvx::complex128::to_string);
+    def_arithmetic(cls);
+    cls.def("__reduce_ex__", &refuse_pickling);
 }
 
 // The module loads in the main interpreter only.  Its classes, the state of
@@ -154,6 +162,16 @@ void register_complex128(py::module_ &m)
 // - multiple_interpreters::not_supported() declares the same to the
 //   subinterpreters that check it (isolated ones, Python 3.12 and up).
 // The refusal is an ImportError with the text that CPython itself gives.
+//
+// Relies on: the renaming of the entry point relies on how PYBIND11_MODULE
+// names and exports it (PyInit_<name>, PYBIND11_EXPORT) and on its
+// PYBIND11_CHECK_PYTHON_VERSION; it is built inside the tested range only
+// (tested_range.hpp), and elsewhere pybind11's entry point is the module's
+// and only the body refuses.  The interpreter test uses the private
+// _PyInterpreterState_Get on Python 3.8 only, whose public name came in 3.9.
+// The conversion from Python complex appends to the implicit conversions of
+// pybind11's record of the class (get_type_info), a list that pybind11 has
+// kept in that form since its 2.0 release.
 const char subinterpreter_refusal[] = "module tamvex does not support loading in subinterpreters";
 
 bool in_main_interpreter()
@@ -167,10 +185,12 @@ bool in_main_interpreter()
 
 }  // namespace
 
+#if TAMVEX_TESTED_RANGE
 #pragma push_macro("PYBIND11_EXPORT")
 #undef PYBIND11_EXPORT
 #define PYBIND11_EXPORT __attribute__((visibility("hidden")))
 #define PyInit_tamvex pybind11_entry_tamvex
+#endif
 
 PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
 {
@@ -200,8 +220,10 @@ PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
     tamvex_fast_path::install(m);
 #endif
     m.attr("_fast_path") = py::bool_(TAMVEX_FAST_PATH);
+    m.attr("_tested_range") = py::bool_(TAMVEX_TESTED_RANGE);
 }
 
+#if TAMVEX_TESTED_RANGE
 #undef PyInit_tamvex
 #pragma pop_macro("PYBIND11_EXPORT")
 
@@ -216,3 +238,4 @@ extern "C" PYBIND11_EXPORT PyObject *PyInit_tamvex()
     }
     return pybind11_entry_tamvex();
 }
+#endif

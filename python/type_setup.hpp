@@ -1,4 +1,4 @@
-// type_setup.hpp - two changes to the Python types of Float128 and
+// type_setup.hpp - three changes to the Python types of Float128 and
 // Complex128, made by pybind11's custom_type_setup hook before CPython
 // readies each type.
 //
@@ -22,10 +22,23 @@
 //    constructor then failed with a C++ exception that nothing caught, and
 //    the process ended; now it is the class itself, and copyreg raises
 //    TypeError.  (Pickling proper never gets there: __reduce_ex__ refuses
-//    every protocol, tamvex_python.cpp.)  Calling that shared base type
-//    directly (Float128.__base__()) still ends the process inside pybind11;
-//    the type belongs to every pybind11 module of the process and is left
-//    alone.
+//    every protocol, tamvex_python.cpp.)
+// 3. Both classes derive from a base class of the module's own,
+//    tamvex._Base, which derives from pybind11's shared base type and adds
+//    nothing but a constructor that raises TypeError.  Calling pybind11's
+//    base type makes an instance without any class registered with
+//    pybind11, which it reports with a C++ exception that ends the process;
+//    so Float128.__base__() did.  Now that call reaches tamvex._Base, and
+//    pybind11's base type, which every pybind11 module of the process
+//    shares, is left as it is.  The instances keep pybind11's layout and
+//    registration, so other modules still convert them through pybind11's
+//    shared registry.
+//
+// Relies on: pybind11's documented custom_type_setup hook, called after
+// pybind11 has set tp_base (its shared base type, as the classes have no
+// bases of their own) and tp_basicsize, and before PyType_Ready; and on the
+// fields of CPython's PyTypeObject (not the limited API).  No pybind11
+// internals are used.
 #ifndef TAMVEX_PYTHON_TYPE_SETUP_HPP
 #define TAMVEX_PYTHON_TYPE_SETUP_HPP
 
@@ -42,18 +55,51 @@ namespace tamvex_python {
 template <class T>
 constexpr Py_ssize_t spare_words = std::is_same<T, tvx::float128>::value ? 1 : 2;
 
-// The size of an instance of the class holding a T.
-template <class T>
-constexpr Py_ssize_t instance_size =
-    static_cast<Py_ssize_t>(sizeof(pybind11::detail::instance) + spare_words<T> * sizeof(void *));
+// tamvex._Base.__new__: no instances of the base or of its other subclasses,
+// with CPython's own text for a class that cannot be instantiated.
+inline PyObject *refuse_new(PyTypeObject *type, PyObject *, PyObject *)
+{
+    PyErr_Format(PyExc_TypeError, "cannot create '%s' instances", type->tp_name);
+    return nullptr;
+}
 
-// The setup of the class holding a T (pybind11 has set the base already).
+// The base class of both classes, made once, from pybind11's base type.
+inline PyTypeObject *module_base(PyTypeObject *pybind11_base)
+{
+    static PyTypeObject *base = nullptr;
+    if (base == nullptr) {
+        // pybind11's deallocation, named here since CPython would give a
+        // type made from a spec a deallocation of its own.
+        static PyType_Slot slots[] = {
+            {Py_tp_new, reinterpret_cast<void *>(&refuse_new)},
+            {Py_tp_dealloc, reinterpret_cast<void *>(pybind11_base->tp_dealloc)},
+            {Py_tp_doc, const_cast<char *>("The common base of Float128 and Complex128.")},
+            {0, nullptr}};
+        static PyType_Spec spec = {"tamvex._Base", 0, 0, Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
+                                   slots};
+        pybind11::tuple bases = pybind11::make_tuple(pybind11::handle(
+            reinterpret_cast<PyObject *>(pybind11_base)));
+        PyObject *made = PyType_FromSpecWithBases(&spec, bases.ptr());
+        if (made == nullptr)
+            throw pybind11::error_already_set();
+        base = reinterpret_cast<PyTypeObject *>(made);
+    }
+    return base;
+}
+
+// The setup of the class holding a T (pybind11 has set the base to its own
+// and the instance size to that of its instances).
 template <class T>
 void setup_type(PyHeapTypeObject *heap_type)
 {
     PyTypeObject *type = &heap_type->ht_type;
-    type->tp_basicsize = instance_size<T>;
-    type->tp_new = type->tp_base->tp_new;
+    PyTypeObject *pybind11_base = type->tp_base;
+    type->tp_basicsize += spare_words<T> * static_cast<Py_ssize_t>(sizeof(void *));
+    type->tp_new = pybind11_base->tp_new;
+    PyTypeObject *base = module_base(pybind11_base);
+    Py_INCREF(base);
+    type->tp_base = base;
+    Py_DECREF(pybind11_base);
 }
 
 }  // namespace tamvex_python

@@ -7,6 +7,11 @@ Python packages with their ">=" bounds, which must be installed for this
 interpreter, together with pip and the interpreter's C headers.  Prints every
 missing item with the commands that install it and exits with status 1, or
 exits quietly with 0 when nothing is missing.
+
+A full run also tests the module on every CPython from 3.8 to 3.13
+(tests/python_versions.sh: pyenv's, else python3.N on PATH).  A missing one
+is named here; it is an error only when CI=true asks for the full set, and
+otherwise that stage tests the CPythons it finds.
 """
 
 import importlib.metadata
@@ -21,6 +26,8 @@ import tempfile
 from pathlib import Path
 
 REQUIREMENTS = Path(__file__).resolve().with_name("requirements.txt")
+
+CPYTHONS = ["3.8", "3.9", "3.10", "3.11", "3.12", "3.13"]
 
 FUZZ_TARGET = 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }\n'
 
@@ -72,6 +79,20 @@ def python_missing(name, minimum):
     return None
 
 
+def cpython_found(version):
+    """True when tests/python_versions.sh finds a CPython `version` ("3.N"):
+    under pyenv's versions, or as python3.N on PATH reporting that version."""
+    root = Path(os.environ.get("PYENV_ROOT") or Path.home() / ".pyenv", "versions")
+    if any(root.glob(version + ".*/bin/python3")):
+        return True
+    exe = shutil.which("python" + version)
+    if exe is None:
+        return False
+    r = subprocess.run([exe, "-c", "import sys; print('%d.%d' % sys.version_info[:2])"],
+                       capture_output=True, text=True)
+    return r.returncode == 0 and r.stdout.strip() == version
+
+
 def main():
     missing = []
     for line in REQUIREMENTS.read_text().splitlines():
@@ -90,6 +111,16 @@ def main():
         missing.append(("pip for " + sys.executable, "Debian package python3-pip", "python3-pip"))
     if not Path(sysconfig.get_paths()["include"], "Python.h").is_file():
         missing.append(("Python.h of " + sys.executable, "Debian package python3-dev", "python3-dev"))
+
+    absent = [v for v in CPYTHONS if not cpython_found(v)]
+    if absent:
+        note = "CPython %s (for the per-version stage; e.g. pyenv install %s)" % (
+            ", ".join(absent), " ".join(absent))
+        if os.environ.get("CI") == "true":
+            missing.append((note, "CI=true runs every CPython from 3.8 to 3.13", ""))
+        else:
+            print("note: not found: %s; a full run (CI=true) needs them, this one tests the "
+                  "CPythons it finds" % note, file=sys.stderr)
 
     if not missing:
         return 0

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# The Python suite (tests/python) on every CPython from 3.8 to 3.13, pyenv's
-# interpreters, each in a virtual environment of its own under build/pyvenv/
-# with the newest pybind11 that pyproject.toml admits.  On one of them also:
-# with the lowest pybind11 that pyproject.toml admits, and with the release
-# just below that range, with which the module must build without its short
-# path and still pass (but for the two tests of the signatures that pybind11
-# writes into the doc strings: 3.0.1 names a float parameter
+# The Python suite (tests/python) on every CPython from 3.8 to 3.13, each in
+# a virtual environment of its own under build/pyvenv/ with the newest
+# pybind11 that pyproject.toml admits and the newest numpy with a wheel for
+# that CPython (1.24 on 3.8, 2.0 on 3.9, 2.2 on 3.10, the newest on 3.11 and
+# up; below numpy 2 the numpy tests skip and `import tamvex_numpy` must raise
+# ImportError).  The interpreters are pyenv's, else python3.N on PATH; the
+# stage names the ones it found and tests those, and fails for a missing one
+# only when CI=true asks for the full set.  On one of them (3.12 when found)
+# also: with the lowest pybind11 that pyproject.toml admits, and with the
+# release just below that range, with which the module must build without
+# its short path and still pass (but for the two tests of the signatures
+# that pybind11 writes into the doc strings: 3.0.1 names a float parameter
 # typing.SupportsFloat, where later releases and the stubs say
-# typing.SupportsFloat | typing.SupportsIndex).  Two runs at a time; each run's output goes to
-# build/python-versions/<run>.log, and a table of the runs ends the stage.
+# typing.SupportsFloat | typing.SupportsIndex).  Two runs at a time; each
+# run's output goes to build/python-versions/<run>.log, and a table of the
+# runs ends the stage.
 # Usage: bash tests/python_versions.sh   (from the repository root; run_all.sh
 # calls it).  TAMVEX_PYTHON_VERSIONS="3.9 3.12" limits the interpreters.
 set -euo pipefail
@@ -29,16 +35,43 @@ if [ -z "$pybind11_req" ] || [ -z "$lowest" ]; then
     exit 1
 fi
 
-# interpreter <3.N>: the newest pyenv CPython 3.N.
+# interpreter <3.N>: the newest pyenv CPython 3.N, else python3.N on PATH
+# when it runs and is 3.N (a pyenv shim of a missing version is not); empty
+# when there is none.
 interpreter() {
     local found
     found=$(ls -d "$pyenv_versions/$1".*/bin/python3 2>/dev/null | sort -V | tail -1)
     if [ -z "$found" ]; then
-        echo "error: no CPython $1 under $pyenv_versions" >&2
-        return 1
+        found=$(command -v "python$1" || true)
+        if [ -n "$found" ] && [ "$("$found" -c 'import sys; print("%d.%d" % sys.version_info[:2])' \
+                                   2>/dev/null)" != "$1" ]; then
+            found=
+        fi
     fi
     echo "$found"
 }
+
+found=() missing=()
+for v in $versions; do
+    if [ -n "$(interpreter "$v")" ]; then found+=("$v"); else missing+=("$v"); fi
+done
+for v in "${found[@]}"; do
+    echo "CPython $v: $(interpreter "$v")"
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "CPython not found (neither under $pyenv_versions nor as python3.N on PATH): ${missing[*]}"
+    if [ "${CI:-}" = true ]; then
+        echo "error: CI=true asks for every CPython of: $versions" >&2
+        exit 1
+    fi
+    echo "testing only: ${found[*]:-none} (CI=true makes the missing ones an error)"
+fi
+if [ ${#found[@]} -eq 0 ]; then
+    exit 0
+fi
+if [[ " ${found[*]} " != *" $extra_version "* ]]; then
+    extra_version=${found[${#found[@]}-1]}
+fi
 
 # steps <python> <env> <3.N> <pybind11 requirement> <short path expected>
 # [pytest arguments]: make the environment unless it is there, install the
@@ -51,7 +84,7 @@ steps() {
     if [ ! -x "$py" ]; then
         "$(interpreter "$version")" -m venv "$env" || return 1
     fi
-    "$py" -m pip install -q --disable-pip-version-check \
+    "$py" -m pip install -q --disable-pip-version-check --only-binary numpy \
         "$req" "scikit-build-core>=0.10" pytest hypothesis mpmath mypy numpy || return 1
     # Without tamvex_numpy.linalg, whose Eigen code takes minutes to compile
     # and does not depend on the Python version: the main Python stage of
@@ -63,6 +96,21 @@ steps() {
         echo "error: the module says short path $got, expected $expect"
         return 1
     fi
+    # Below numpy 2 the companion module tamvex_numpy refuses to load, and
+    # tamvex works on.
+    "$py" - <<'CHECK' || return 1
+import numpy
+if int(numpy.__version__.split(".")[0]) < 2:
+    try:
+        import tamvex_numpy  # noqa: F401
+    except ImportError:
+        pass
+    else:
+        raise SystemExit("error: tamvex_numpy loaded with numpy " + numpy.__version__)
+import tamvex
+assert str(tamvex.sqrt(tamvex.Float128(4))) == "2.0000000000000000000000000000000"
+print("numpy", numpy.__version__)
+CHECK
     JOBS=1 "$py" -m pytest -q -p no:cacheprovider "$root/tests/python" "$@"
 }
 
@@ -74,22 +122,21 @@ run() {
     env=$root/build/pyvenv/$name
     py=$env/bin/python
     if steps "$py" "$env" "$@" >"$logs/$name.log" 2>&1; then status=ok; else status=FAILED; fi
-    printf '%-8s %-9s %-10s %s: %s\n' \
+    printf '%-8s %-9s %-7s %-10s %s: %s\n' \
         "$("$py" -c 'import platform; print(platform.python_version())' 2>/dev/null || echo "$1")" \
         "$("$py" -c 'import pybind11; print(pybind11.__version__)' 2>/dev/null || echo "?")" \
+        "$("$py" -c 'import numpy; print(numpy.__version__)' 2>/dev/null || echo "?")" \
         "$3" "$status" "$(tail -1 "$logs/$name.log")" >"$logs/$name.row"
 }
 
 signature_tests=(--deselect tests/python/test_module.py::test_constructor_overloads_in_order
                  --deselect tests/python/test_module.py::test_stub_signatures_match_the_runtime)
 runs=()
-for v in $versions; do
+for v in "${found[@]}"; do
     runs+=("$v|$pybind11_req|True|")
 done
-if [[ " $versions " == *" $extra_version "* ]]; then
-    runs+=("$extra_version|pybind11==$lowest|True|"
-           "$extra_version|pybind11==$below_range|False|${signature_tests[*]}")
-fi
+runs+=("$extra_version|pybind11==$lowest|True|"
+       "$extra_version|pybind11==$below_range|False|${signature_tests[*]}")
 
 rm -f "$logs"/*.row
 for r in "${runs[@]}"; do
@@ -102,7 +149,7 @@ for r in "${runs[@]}"; do
 done
 wait
 
-printf '%-8s %-9s %-10s %s\n' Python pybind11 short-path "result: last line of pytest"
+printf '%-8s %-9s %-7s %-10s %s\n' Python pybind11 numpy short-path "result: last line of pytest"
 cat "$logs"/*.row | sort -V
 if grep -q FAILED "$logs"/*.row; then
     for f in $(grep -l FAILED "$logs"/*.row); do

@@ -133,7 +133,8 @@ python_sanitized() {
         "$py" -m pytest -q -p no:cacheprovider -k "not resident_memory" \
         tests/python/test_float128.py tests/python/test_complex128.py \
         tests/python/test_functions.py tests/python/test_robustness.py tests/python/test_fast_path.py \
-        tests/python/test_uninitialised.py tests/python/test_freelist.py tests/python/test_no_crash.py
+        tests/python/test_uninitialised.py tests/python/test_freelist.py tests/python/test_no_crash.py \
+        tests/python/test_base.py
 }
 
 stage "Python module: pip install, then pytest"

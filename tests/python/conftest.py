@@ -24,6 +24,7 @@ the tests of the short path compare the module as built.
 import hashlib
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -54,35 +55,32 @@ ROOT = HERE.parents[1]
 mpmath.mp.prec = 300
 
 # The module functions: name: overloads in the order they are tried, each
-# (argument classes, result class), in registration order.  The tests' one
-# statement of them: test_module checks the module against it, the other
-# tests take their lists of names from it.
+# (argument classes, result class), read from the one table that the module
+# registers them from, python/module_functions.hpp (a row is
+# named("name", kind<function>("doc"), ...), the kind giving the
+# signature).  test_module checks the module and its stubs against it, the
+# other tests take their lists of names from it.
 R, Z = "Float128", "Complex128"
-FUNCTIONS = {
-    "exp": [((R,), R)],
-    "log": [((R,), R)],
-    "pow": [((R, R), R)],
-    "sin": [((R,), R), ((Z,), Z)],
-    "cos": [((R,), R), ((Z,), Z)],
-    "tan": [((R,), R), ((Z,), Z)],
-    "sinh": [((R,), R), ((Z,), Z)],
-    "cosh": [((R,), R), ((Z,), Z)],
-    "tanh": [((R,), R), ((Z,), Z)],
-    "sqrt": [((R,), R)],
-    "abs": [((R,), R), ((Z,), R)],
-    "floor": [((R,), R)],
-    "ceil": [((R,), R)],
-    "trunc": [((R,), R)],
-    "round": [((R,), R)],
-    "fmod": [((R, R), R)],
-    "atan": [((R,), R)],
-    "atan2": [((R, R), R)],
-    "asin": [((R,), R)],
-    "acos": [((R,), R)],
-    "isnan": [((R,), "bool")],
-    "isinf": [((R,), "bool")],
-    "abs_sqr": [((Z,), R)],
-}
+KINDS = {"real": ((R,), R), "real2": ((R, R), R), "predicate": ((R,), "bool"),
+         "complex": ((Z,), Z), "modulus": ((Z,), R)}
+
+
+def read_function_table(path):
+    """{name: [(argument classes, result class)]} from the table's rows."""
+    text = Path(path).read_text()
+    table = text[text.index("module_functions = std::make_tuple("):]
+    table = table[:table.index(");\n")]
+    rows = re.split(r"\bnamed\(", table)[1:]
+    out = {}
+    for row in rows:
+        name = re.match(r'\s*"(\w+)"', row).group(1)
+        kinds = re.findall(r"\b(\w+)<tvx::\w+>\(", row)
+        assert kinds and all(k in KINDS for k in kinds), (name, kinds)
+        out[name] = [KINDS[k] for k in kinds]
+    return out
+
+
+FUNCTIONS = read_function_table(ROOT / "python/module_functions.hpp")
 
 
 def functions_taking(*classes):

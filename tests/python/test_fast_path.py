@@ -159,6 +159,29 @@ BATTERY = textwrap.dedent("""
                 results.append([i, j, name, outcome(lambda: fn(a, b))])
     results.append(["no args", outcome(lambda: tamvex.sqrt())])
     for i, a in enumerate(values):
+        results.append([i, "str", outcome(lambda: str(a))])
+        results.append([i, "repr", outcome(lambda: repr(a))])
+    # The constructors: text in every form the registrations take or refuse,
+    # and calls that only look like text.
+    class Text(str):
+        pass
+    texts = ["0.1", "-1.5e-300", "1e400", "nan", "-inf", "", "  12", "1.5x", "1\\x002",
+             "\\ud800", "\\u0661", "3.1415926535897932384626433832795028841971",
+             b"2.5", b"1\\x009", bytearray(b"0.25"), Text("7.5")]
+    for j, t in enumerate(texts):
+        results.append(["F(text)", j, outcome(lambda: F(t))])
+        results.append(["SubF(text)", j, outcome(lambda: SubF(t))])
+        results.append(["F(text, text)", j, outcome(lambda: F(t, t))])
+        results.append(["F(x=text)", j, outcome(lambda: F(x=t))])
+    for j, v in enumerate(values):
+        results.append(["F(value)", j, outcome(lambda: F(v))])
+        results.append(["C(value)", j, outcome(lambda: C(v))])
+    def init_again(x, t):
+        x.__init__(t)
+        return x
+    results.append(["init again", outcome(lambda: init_again(F("1"), "2"))])
+    results.append(["new, init", outcome(lambda: init_again(F.__new__(F), "2"))])
+    for i, a in enumerate(values):
         for j, b in enumerate(values):
             for op in ("+=", "-=", "*=", "/="):
                 del log[:]

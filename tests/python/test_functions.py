@@ -364,3 +364,13 @@ def test_complex_function_values(name, re, im):
     err = abs(mpmath.mpc(mp(got.real()), mp(got.imag())) - want) / abs(want)
     assert err < TOLERANCE
     assert rel_err(mp(tamvex.abs(z)), abs(mpmath.mpc(mp(F(re)), mp(F(im))))) < TOLERANCE
+
+
+def test_every_module_function_is_compared_with_the_cxx_layer():
+    # The requests above name each overload of the table of module
+    # functions: reals by name, complex overloads with a "c" in front.
+    compared = set(DOMAINS) | {"pow", "fmod", "atan2", "isnan", "isinf"}
+    compared |= {name for name, _ in complex_requests() if name.startswith("c")}
+    missing = [(name, args) for name, ovs in FUNCTIONS.items() for args, _ in ovs
+               if (name if args[0] == "Float128" else "c" + name) not in compared]
+    assert missing == []

@@ -12,6 +12,7 @@ import textwrap
 
 import pytest
 
+import tamvex
 from conftest import child_output, run_child
 
 CLASSES = textwrap.dedent("""
@@ -166,6 +167,9 @@ def test_subinterpreters_refuse_the_module(name, runner, first, each_build):
     # used to wait forever inside pybind11), whether or not the main
     # interpreter has the module already, and the main interpreter's module
     # keeps working afterwards, short path and recycled instances included.
+    if not tamvex._tested_range and sys.version_info < (3, 12):
+        pytest.skip("built outside the tested range: pybind11's own entry point, which may "
+                    "not return in a subinterpreter before Python 3.12")
     code = runner + textwrap.dedent("""
         script = %r
         if %r == "main":
