@@ -220,7 +220,6 @@ PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
     tamvex_fast_path::install(m);
 #endif
     m.attr("_fast_path") = py::bool_(TAMVEX_FAST_PATH);
-    m.attr("_tested_range") = py::bool_(TAMVEX_TESTED_RANGE);
 }
 
 #if TAMVEX_TESTED_RANGE

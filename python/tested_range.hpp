@@ -14,7 +14,10 @@
 // plain registrations and pybind11's own entry point, with the same
 // results; only a subinterpreter import is then refused by the module body
 // alone (on CPython before 3.12 pybind11's entry point may not return in a
-// subinterpreter).  The module attribute _tested_range tells which.  (The
+// subinterpreter).  (The module keeps its attribute set: the tests
+// work out the range from the releases they run with, and a build that
+// pretends to be outside it is tested with TAMVEX_OUTSIDE_TESTED_RANGE=1 in
+// the environment.)  (The
 // argument casters, initialised_caster.hpp, use pybind11's caster steps in
 // every build: see there.)
 //

@@ -115,7 +115,9 @@ python_suite() {
 # python_sanitized: the same binding built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, with and without its short path, loaded into
 # the interpreter with the runtimes preloaded, under the tests of values,
-# operators, garbage arguments and crashes.  (The tests of the installed
+# operators, garbage arguments and crashes, and the numpy dtypes' tests
+# (tamvex_numpy without its Eigen-based linalg, whose instantiations take
+# minutes to compile under the sanitizers).  (The tests of the installed
 # package need the pip install above, and ASan's quarantine makes the
 # resident-memory check meaningless.)
 python_sanitized() {
@@ -124,17 +126,18 @@ python_sanitized() {
     for fast_path in ON OFF; do
         cmake -S "$root" -B "$dir-$fast_path" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMVEX_BUILD_PYTHON=ON \
             -DTAMVEX_SANITIZE=ON -DTAMVEX_PYTHON_FAST_PATH=$fast_path \
-            -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" >/dev/null
+            -DTAMVEX_NUMPY_LINALG=OFF -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" >/dev/null
         cmake --build "$dir-$fast_path" -j "$jobs" --target tamvex_python
     done
-    PYTHONPATH=$dir-ON/python TAMVEX_PLAIN_MODULE_DIR=$root/$dir-OFF/python \
+    cmake --build "$dir-ON" -j "$jobs" --target tamvex_numpy_core
+    PYTHONPATH=$dir-ON/python:$dir-ON/python/numpy TAMVEX_PLAIN_MODULE_DIR=$root/$dir-OFF/python \
         ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
         "$py" -m pytest -q -p no:cacheprovider -k "not resident_memory" \
         tests/python/test_float128.py tests/python/test_complex128.py \
         tests/python/test_functions.py tests/python/test_robustness.py tests/python/test_fast_path.py \
         tests/python/test_uninitialised.py tests/python/test_freelist.py tests/python/test_no_crash.py \
-        tests/python/test_base.py
+        tests/python/test_base.py tests/python/numpy
 }
 
 stage "Python module: pip install, then pytest"
