@@ -7,6 +7,7 @@ types them into one session would.
 """
 
 import doctest
+import importlib
 import re
 import textwrap
 from pathlib import Path
@@ -22,6 +23,14 @@ def python_blocks():
             for m in re.finditer(r"^[ \t]*```python\n(.*?)^[ \t]*```", text, re.S | re.M)]
 
 
+def importable(name):
+    try:
+        importlib.import_module(name)
+    except ImportError:
+        return False
+    return True
+
+
 def test_readme_python_examples():
     blocks = python_blocks()
     assert blocks, "no ```python block found in README.md"
@@ -29,7 +38,14 @@ def test_readme_python_examples():
     runner = doctest.DocTestRunner()
     report = []
     namespace = {}
+    # The numpy blocks need tamvex_numpy, which is not there below numpy 2
+    # (CPython 3.8), and its linalg block the Eigen headers at build time;
+    # the blocks of what is not installed are left out.
+    optional = ("tamvex_numpy.linalg", "tamvex_numpy")
     for line, block in blocks:
+        needs = [m for m in optional if "import " + m in block or "import numpy as np, " + m in block]
+        if any(not importable(m) for m in needs):
+            continue
         test = parser.get_doctest(block, namespace, "README.md", str(README), line)
         assert test.examples, "README.md line %d: a ```python block without >>> examples" % (line + 1)
         runner.run(test, out=report.append, clear_globs=False)
