@@ -66,6 +66,104 @@ py::object from_text(py::str text, bool complex)
     return py::cast(x);
 }
 
+// to_text and from_text as the package exports them: METH_FASTCALL
+// functions that take the common calls - one exact Float128 or Complex128
+// with digits None or a small int, one exact str - past pybind11's dispatch
+// (a scalar's text costs about as much as its conversion), and hand every
+// other call, as it came, to the package's general functions
+// (tamvex_numpy._to_text_general, _from_text_general: arrays, lists,
+// subclasses, other argument forms, and the errors).
+PyTypeObject *float128_type, *complex128_type;
+
+PyObject *general(const char *name, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames)
+{
+    PyObject *package = PyImport_ImportModule("tamvex_numpy");
+    if (!package)
+        return nullptr;
+    PyObject *f = PyObject_GetAttrString(package, name);
+    Py_DECREF(package);
+    if (!f)
+        return nullptr;
+    PyObject *r = PyObject_Vectorcall(f, args, static_cast<size_t>(nargs), kwnames);
+    Py_DECREF(f);
+    return r;
+}
+
+// The second argument of a call f(a, b) or f(a, name=b), null when the call
+// has another form (no second argument gives Py_None).
+PyObject *second_argument(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, const char *name)
+{
+    const Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+    if (nargs == 1 && nkw == 0)
+        return Py_None;
+    if (nargs == 2 && nkw == 0)
+        return args[1];
+    if (nargs == 1 && nkw == 1 && PyUnicode_CompareWithASCIIString(PyTuple_GET_ITEM(kwnames, 0), name) == 0)
+        return args[1];
+    return nullptr;
+}
+
+PyObject *to_text_entry(PyObject *, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames)
+{
+    PyObject *digits = second_argument(args, nargs, kwnames, "digits");
+    if (!digits || (Py_TYPE(args[0]) != float128_type && Py_TYPE(args[0]) != complex128_type)
+        || (digits != Py_None && !PyLong_CheckExact(digits)))
+        return general("_to_text_general", args, nargs, kwnames);
+    int d = 0;
+    if (digits != Py_None) {
+        int overflow = 0;
+        const long v = PyLong_AsLongAndOverflow(digits, &overflow);
+        if (overflow != 0 || v < 1 || v > 960)
+            return general("_to_text_general", args, nargs, kwnames);
+        d = static_cast<int>(v);
+    }
+    try {
+        const std::string t = Py_TYPE(args[0]) == float128_type
+                                  ? tvxnp::real_text(py::handle(args[0]).cast<tvx::float128>(), d)
+                                  : tvxnp::complex_text(py::handle(args[0]).cast<tvx::complex128>(), d);
+        return PyUnicode_FromStringAndSize(t.data(), static_cast<Py_ssize_t>(t.size()));
+    } catch (...) {
+        // An uninitialised instance, or no memory: the general function
+        // gives the error.
+        return general("_to_text_general", args, nargs, kwnames);
+    }
+}
+
+PyObject *from_text_entry(PyObject *, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames)
+{
+    PyObject *complex = second_argument(args, nargs, kwnames, "complex");
+    if (!complex || !PyUnicode_CheckExact(args[0]) || (complex != Py_None && complex != Py_False))
+        return general("_from_text_general", args, nargs, kwnames);
+    tvx::float128 x;
+    if (tvxnp::real_from_text(args[0], &x) < 0)
+        return nullptr;
+    try {
+        return py::cast(x).release().ptr();
+    } catch (...) {
+        return general("_from_text_general", args, nargs, kwnames);
+    }
+}
+
+PyMethodDef text_entries[] = {
+    {"to_text", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(to_text_entry)),
+     METH_FASTCALL | METH_KEYWORDS,
+     "to_text(x, digits=None)\n--\n\n"
+     "Decimal text of a Float128 / Complex128, or an array of str of the\n"
+     "elements of a float128 / complex128 array: the shortest text that reads\n"
+     "back to the same value when digits is None, else `digits` (1 to 960)\n"
+     "significant digits, correctly rounded (ties to even).  Complex text is\n"
+     "\"re+imj\" / \"re-imj\"."},
+    {"from_text", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(from_text_entry)),
+     METH_FASTCALL | METH_KEYWORDS,
+     "from_text(s, complex=False)\n--\n\n"
+     "A str read as a Float128 (a Complex128 when complex is true), in the\n"
+     "grammar of Python's float() (complex()): surrounding whitespace, a sign,\n"
+     "underscores between digits, inf / infinity / nan in any case.  A list or\n"
+     "array of str gives a float128 (complex128) array.  Text that is not a\n"
+     "number raises ValueError naming it."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
 // The extension loads in the main interpreter only, as tamvex does (see
 // tamvex_python.cpp): its DTypes and loops are registered once per process,
 // and before Python 3.12 pybind11's set-up in a subinterpreter waits forever
@@ -98,6 +196,10 @@ PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
         throw py::error_already_set();
     m.def("_to_text", &to_text, py::arg("x"), py::arg("digits") = py::none());
     m.def("_from_text", &from_text, py::arg("text"), py::arg("complex") = false);
+    float128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::float128>().ptr());
+    complex128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::complex128>().ptr());
+    if (PyModule_AddFunctions(m.ptr(), text_entries) < 0)
+        throw py::error_already_set();
 #ifdef TAMVEX_NUMPY_LINALG
     tvxnp::init_linalg(m);
 #endif

@@ -119,17 +119,26 @@ bool parse(const std::string &text, tvx::float128 *out) { return parse_real(text
 template <>
 bool parse(const std::string &text, tvx::complex128 *out) { return parse_complex(text, out); }
 
-// text with the whitespace that str.strip() removes (Unicode spaces too,
-// as float() does) taken off first.
+// text with the whitespace that float() removes taken off first: an ASCII
+// str is read as it is (clean() takes off the ASCII spaces float() takes
+// off, and no others), any other str after str.strip(), which also removes
+// the Unicode spaces.
 template <class T>
 int from_text(PyObject *text, T *out)
 {
-    PyObject *stripped = PyObject_CallMethod(text, "strip", nullptr);
-    if (!stripped)
-        return -1;
     std::string s;
-    const bool ok = utf8_of(stripped, &s) && parse(s, out);
-    Py_DECREF(stripped);
+    bool ok;
+    if (PyUnicode_Check(text) && PyUnicode_IS_READY(text) && PyUnicode_IS_ASCII(text)) {
+        ok = parse(std::string(static_cast<const char *>(PyUnicode_DATA(text)),
+                               static_cast<size_t>(PyUnicode_GET_LENGTH(text))),
+                   out);
+    } else {
+        PyObject *stripped = PyObject_CallMethod(text, "strip", nullptr);
+        if (!stripped)
+            return -1;
+        ok = utf8_of(stripped, &s) && parse(s, out);
+        Py_DECREF(stripped);
+    }
     if (ok)
         return 0;
     PyErr_Format(PyExc_ValueError, "could not convert string to tamvex %s: %R",

@@ -39,12 +39,14 @@ def _map_text(fn, x, out_dtype):
     return _np.array(flat, dtype=out_dtype).reshape(a.shape)
 
 
-def to_text(x, digits=None):
-    """Decimal text of a Float128 / Complex128, or an array of str of the
-    elements of a float128 / complex128 array: the shortest text that reads
-    back to the same value when digits is None, else `digits` (1 to 960)
-    significant digits, correctly rounded (ties to even).  Complex text is
-    "re+imj" / "re-imj"."""
+# to_text and from_text are the extension's entry points (documented
+# there), which take one scalar or one str directly and hand every other
+# call to these two.
+to_text = _core.to_text
+from_text = _core.from_text
+
+
+def _to_text_general(x, digits=None):
     if isinstance(x, _np.ndarray):
         if not isinstance(x.dtype, (Float128DType, Complex128DType)):
             raise TypeError("to_text takes a tamvex_numpy.float128 or complex128 array")
@@ -52,12 +54,7 @@ def to_text(x, digits=None):
     return _core._to_text(x, digits)
 
 
-def from_text(s, complex=False):
-    """A str read as a Float128 (a Complex128 when complex is true), in the
-    grammar of Python's float() (complex()): surrounding whitespace, a sign,
-    underscores between digits, inf / infinity / nan in any case.  A list or
-    array of str gives a float128 (complex128) array.  Text that is not a
-    number raises ValueError naming it."""
+def _from_text_general(s, complex=False):
     if isinstance(s, str):
         return _core._from_text(s, complex)
     dtype = complex128 if complex else float128

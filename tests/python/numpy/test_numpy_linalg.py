@@ -14,7 +14,7 @@ import pytest
 import tamvex_numpy as tn
 from numpy_helpers import bits, complex_array, real_array
 
-la = pytest.importorskip("tamvex_numpy.linalg")
+la = pytest.importorskip("tamvex_numpy.linalg", exc_type=ImportError)
 
 EPS = 2.0 ** -102          # std::numeric_limits<float128>::epsilon()
 mp = mpmath.mp

@@ -141,3 +141,41 @@ def test_long_text_does_not_fit_a_short_string():
         a.astype("U")
     with pytest.raises(ValueError, match="does not fit"):
         real_array([(0.1, 0.0)]).astype("U3")
+
+
+def test_entry_points_agree_with_the_general_functions():
+    # to_text and from_text take one scalar or one str straight to the
+    # conversions and hand every other call to the package's general
+    # functions: both routes give the same results and the same errors.
+    class Text(str):
+        def strip(self, *args):          # float() does not call it: neither may reading
+            return "999"
+
+    class Sub(F):
+        pass
+
+    x = real_array([(math.pi, 1.2246467991473532e-16)])[0]
+    z = complex_array([(0.1, 0.0, -2.5, 1e-20)])[0]
+    text_calls = [((x,), {}), ((x, 5), {}), ((x,), {"digits": 7}), ((x, None), {}), ((z,), {}),
+                  ((z,), {"digits": 3}), ((Sub(1.5),), {}), ((x, True), {}), ((x, 10 ** 30), {}),
+                  ((x, 0), {}), ((1.5,), {}), ((x,), {"precision": 3})]
+    for args, kwargs in text_calls:
+        outcome = []
+        for f in (tn.to_text, tn._to_text_general):
+            try:
+                outcome.append(f(*args, **kwargs))
+            except (TypeError, ValueError) as e:
+                outcome.append(type(e))
+        assert outcome[0] == outcome[1], (args, kwargs, outcome)
+    read_calls = [(("0.1",), {}), (("  -2.5e-3\n",), {}), ((Text("1.5"),), {}), (("1+2j",), {"complex": True}),
+                  (("1+2j", True), {}), (("1\x1f",), {}), (("\u2003 7 \t",), {}), ((b"1.5",), {}), (("x",), {})]
+    for args, kwargs in read_calls:
+        outcome = []
+        for f in (tn.from_text, tn._from_text_general):
+            try:
+                outcome.append(scalar_bits(f(*args, **kwargs)))
+            except (TypeError, ValueError) as e:
+                outcome.append(type(e))
+        assert outcome[0] == outcome[1], (args, kwargs, outcome)
+    with pytest.raises(ValueError, match="1\\\\x1f"):    # float() refuses it too
+        tn.from_text("1\x1f")
