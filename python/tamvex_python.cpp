@@ -19,6 +19,7 @@
 
 #include "initialised_caster.hpp"
 #include "fast_path.hpp"
+#include "main_interpreter.hpp"
 #include "module_functions.hpp"
 #include "tested_range.hpp"
 #include "type_setup.hpp"
@@ -174,15 +175,6 @@ void register_complex128(py::module_ &m)
 // kept in that form since its 2.0 release.
 const char subinterpreter_refusal[] = "module tamvex does not support loading in subinterpreters";
 
-bool in_main_interpreter()
-{
-#if PY_VERSION_HEX < 0x03090000
-    return _PyInterpreterState_Get() == PyInterpreterState_Main();
-#else
-    return PyInterpreterState_Get() == PyInterpreterState_Main();
-#endif
-}
-
 }  // namespace
 
 #if TAMVEX_TESTED_RANGE
@@ -194,7 +186,7 @@ bool in_main_interpreter()
 
 PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
 {
-    if (!in_main_interpreter())
+    if (!tamvex_python::in_main_interpreter())
         throw py::import_error(subinterpreter_refusal);
 
     m.doc() = "tamvex: 128-bit double-double arithmetic module";
@@ -231,7 +223,7 @@ PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
 extern "C" PYBIND11_EXPORT PyObject *PyInit_tamvex()
 {
     PYBIND11_CHECK_PYTHON_VERSION
-    if (!in_main_interpreter()) {
+    if (!tamvex_python::in_main_interpreter()) {
         PyErr_SetString(PyExc_ImportError, subinterpreter_refusal);
         return nullptr;
     }

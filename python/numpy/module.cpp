@@ -10,6 +10,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include "../main_interpreter.hpp"
+#include "../tested_range.hpp"
 #include "common.hpp"
 #include "text.hpp"
 
@@ -168,27 +170,23 @@ PyMethodDef text_entries[] = {
 // tamvex_python.cpp): its DTypes and loops are registered once per process,
 // and before Python 3.12 pybind11's set-up in a subinterpreter waits forever
 // for the main interpreter's lock.  The refusal is CPython's ImportError.
+// As in tamvex, the entry point is taken over (its name and export macro are
+// those PYBIND11_MODULE uses) only inside the tested range of pybind11 and
+// CPython (tested_range.hpp); outside it the module body alone refuses.
 const char subinterpreter_refusal[] = "module tamvex_numpy._core does not support loading in subinterpreters";
-
-bool in_main_interpreter()
-{
-#if PY_VERSION_HEX < 0x03090000
-    return _PyInterpreterState_Get() == PyInterpreterState_Main();
-#else
-    return PyInterpreterState_Get() == PyInterpreterState_Main();
-#endif
-}
 
 }  // namespace
 
+#if TAMVEX_TESTED_RANGE
 #pragma push_macro("PYBIND11_EXPORT")
 #undef PYBIND11_EXPORT
 #define PYBIND11_EXPORT __attribute__((visibility("hidden")))
 #define PyInit__core pybind11_entry_tamvex_numpy_core
+#endif
 
 PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
 {
-    if (!in_main_interpreter())
+    if (!tamvex_python::in_main_interpreter())
         throw py::import_error(subinterpreter_refusal);
     py::module_::import("tamvex");
     if (import_numpy() < 0 || tvxnp::init_dtypes(m.ptr()) < 0 || tvxnp::init_real_ufuncs() < 0
@@ -205,6 +203,7 @@ PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
 #endif
 }
 
+#if TAMVEX_TESTED_RANGE
 #undef PyInit__core
 #pragma pop_macro("PYBIND11_EXPORT")
 
@@ -213,9 +212,10 @@ PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
 extern "C" PYBIND11_EXPORT PyObject *PyInit__core()
 {
     PYBIND11_CHECK_PYTHON_VERSION
-    if (!in_main_interpreter()) {
+    if (!tamvex_python::in_main_interpreter()) {
         PyErr_SetString(PyExc_ImportError, subinterpreter_refusal);
         return nullptr;
     }
     return pybind11_entry_tamvex_numpy_core();
 }
+#endif

@@ -13,19 +13,8 @@ import textwrap
 import pytest
 
 import tamvex
-from conftest import child_output, run_child
+from conftest import child_output, entry_point_refuses_subinterpreters, run_child
 
-
-def built_in_tested_range():
-    # The module was built with its own entry point only inside the tested
-    # range of python/tested_range.hpp: pybind11 3.0.2 to 3.1.x, CPython 3.8
-    # to 3.13.  A build made to pretend otherwise is run with
-    # TAMVEX_OUTSIDE_TESTED_RANGE=1.
-    import os
-    import pybind11
-    if os.environ.get("TAMVEX_OUTSIDE_TESTED_RANGE") == "1":
-        return False
-    return (3, 0, 2) <= tuple(pybind11.version_info[:3]) < (3, 2, 0) and (3, 8) <= sys.version_info < (3, 14)
 
 CLASSES = textwrap.dedent("""
     import tamvex
@@ -179,7 +168,7 @@ def test_subinterpreters_refuse_the_module(name, runner, first, each_build):
     # used to wait forever inside pybind11), whether or not the main
     # interpreter has the module already, and the main interpreter's module
     # keeps working afterwards, short path and recycled instances included.
-    if not built_in_tested_range() and sys.version_info < (3, 12):
+    if not entry_point_refuses_subinterpreters():
         pytest.skip("built outside the tested range: pybind11's own entry point, which may "
                     "not return in a subinterpreter before Python 3.12")
     code = runner + textwrap.dedent("""

@@ -8,6 +8,7 @@ import textwrap
 
 import pytest
 
+from conftest import entry_point_refuses_subinterpreters
 from numpy_helpers import run_child
 
 PRELUDE = textwrap.dedent("""
@@ -186,6 +187,9 @@ SUBINTERPRETER = textwrap.dedent('''
 
 def test_subinterpreter_import_is_refused():
     pytest.importorskip("_testcapi")
+    if not entry_point_refuses_subinterpreters():
+        pytest.skip("built outside the tested range: pybind11's own entry point, which may "
+                    "not return in a subinterpreter before Python 3.12")
     r = run_child(SUBINTERPRETER, timeout=120)
     assert r.returncode == 0, r.stderr[-2000:]
     lines = r.stdout.splitlines()
@@ -196,6 +200,9 @@ def test_subinterpreter_import_without_numpy_in_the_main_interpreter():
     # numpy then loads in the subinterpreter, and the extension refuses it
     # (pybind11 would wait there forever for the main interpreter's lock).
     pytest.importorskip("_testcapi")
+    if not entry_point_refuses_subinterpreters():
+        pytest.skip("built outside the tested range: pybind11's own entry point, which may "
+                    "not return in a subinterpreter before Python 3.12")
     r = run_child(SUBINTERPRETER.replace("import tamvex_numpy                     # loaded in the main "
                                          "interpreter first\n", ""), timeout=120)
     assert r.returncode == 0, r.stderr[-2000:]
