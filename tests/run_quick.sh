@@ -4,7 +4,8 @@
 # what changed), the C++ tests but the long correct-rounding sweep of the
 # seeds, and the Python tests against the module in the build tree.
 # Left to the full run (bash tests/run_all.sh, the README's test command):
-# the -O3 -march=native and sanitizer builds, the identical-bits check, the
+# the Eigen tests and tamvex_numpy.linalg (minutes of compilation), the
+# -O3 -march=native and sanitizer builds, the identical-bits check, the
 # install and consumer checks, the fuzzers, the pip-installed package, the
 # other CPythons and pybind11 releases, clang, glibc's variants and AArch64.
 # Usage: bash tests/run_quick.sh      (from anywhere; JOBS=N, default 2;
@@ -18,6 +19,7 @@ py=${PYTHON:-python3}
 start=$SECONDS
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAMVEX_BUILD_TESTS=ON \
+    -DTAMVEX_TEST_EIGEN=OFF -DTAMVEX_NUMPY_LINALG=OFF \
     -DTAMVEX_BUILD_PYTHON=ON -DPython_EXECUTABLE="$(command -v "$py")" \
     -Dpybind11_DIR="$("$py" -m pybind11 --cmakedir)" >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
@@ -33,7 +35,7 @@ grep 'tests passed' "$build/ctest.log"
 # The stubs beside the module, as an install puts them; the check of the
 # installed copies themselves needs the installed package.
 cp python/tamvex.pyi "$build/python/"
-PYTHONPATH=$build/python JOBS=$jobs "$py" -m pytest -q -p no:cacheprovider "$root/tests/python" \
+PYTHONPATH=$build/python:$build/python/numpy JOBS=$jobs "$py" -m pytest -q -p no:cacheprovider "$root/tests/python" \
     -k "not resident_memory" \
     --deselect tests/python/test_module.py::test_stubs_are_installed_next_to_the_module
 echo "== quick tier passed in $((SECONDS - start)) s"
