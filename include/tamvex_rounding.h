@@ -394,11 +394,15 @@ static inline tamvex tamvex_fmod(tamvex a, tamvex b)
     double aq = fabs(q1) < 0x1p46 ? fabs(q1) : 0.0;
     double frac = aq - (double)(int64_t)aq;       /* exact */
     double dist = frac < 1.0 - frac ? frac : 1.0 - frac;
-    /* One branch (& rather than &&): the tests are cheap, and a quotient
-     * near an integer is rare and hard to predict. */
-    if (TAMVEX_UNLIKELY(!((dist > 0x1p-46 * aq) & (fabs(_tamvex_lo(a)) <= 0x1p-50 * fabs(ahi)) &
-                          (fabs(_tamvex_lo(b)) <= 0x1p-50 * fabs(bhi)) & (fabs(ahi) >= 0x1p-900) &
-                          (fabs(ahi) < 0x1p+1023))))
+    /* One branch (the tests joined with & on ints rather than &&): they
+     * are cheap, and a quotient near an integer is rare and hard to
+     * predict. */
+    int common = dist > 0x1p-46 * aq;
+    common &= fabs(_tamvex_lo(a)) <= 0x1p-50 * fabs(ahi);
+    common &= fabs(_tamvex_lo(b)) <= 0x1p-50 * fabs(bhi);
+    common &= fabs(ahi) >= 0x1p-900;
+    common &= fabs(ahi) < 0x1p+1023;
+    if (TAMVEX_UNLIKELY(!common))
         return _tamvex_fmod_written(a, b);
     tamvex t = tamvex_from_hi_lo(copysign(aq - frac, q1) + 0.0, 0.0);
     return tamvex_sub(a, tamvex_mul(t, b));

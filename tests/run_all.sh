@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${JOBS:-$(nproc)}
 
-stage() { printf '\n==== %s\n' "$*"; }
+stage() { printf '\n==== %s (at %d s)\n' "$*" "$SECONDS"; }
 
 stage "Prerequisites (tests/requirements.txt)"
 if ! command -v python3 >/dev/null; then
@@ -153,4 +153,4 @@ stage "Other compilers and platforms: clang, glibc's non-FMA variants, AArch64 u
 bash tests/cross_platform.sh build/tests-release
 
 echo
-echo "all tests passed"
+echo "all tests passed in $SECONDS s"
