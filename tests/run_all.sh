@@ -101,7 +101,7 @@ fi
 grep -q 'tamvex: -ffast-math' /tmp/tamvex-fastmath.log
 echo "refused as expected: $(grep -o 'tamvex: -ffast-math[^;]*' /tmp/tamvex-fastmath.log)"
 
-stage "Fuzzing the text functions (libFuzzer, ASan + UBSan, 2 million inputs)"
+stage "Fuzzing the text functions (libFuzzer, ASan + UBSan, 2.1 million inputs)"
 bash tests/fuzz/run.sh build/fuzz
 
 # python_suite: build and install the module with pip (the build dependencies
