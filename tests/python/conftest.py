@@ -46,7 +46,8 @@ try:
 except ImportError:
     NUMPY2 = False
 if not NUMPY2:
-    collect_ignore_glob = ["numpy/test_numpy_[!r]*.py"]
+    collect_ignore = [str(p) for p in (Path(__file__).resolve().parent / "numpy").glob("test_*.py")
+                      if p.name != "test_numpy_requirement.py"]
 
 F = tamvex.Float128
 C = tamvex.Complex128

@@ -141,7 +141,8 @@ EXPECTED = {
                      "structured": "TypeError", "bad_out": "UFuncTypeError", "complex_into_real": "UFuncTypeError",
                      "exp_complex": "UFuncTypeError", "floor_divide": "UFuncTypeError",
                      "dtype_kwarg": "UFuncTypeError", "sig": "UFuncTypeError", "matmul_mixed": "ok",
-                     "cast_strings": "TypeError", "dot": "TypeError",
+                     # np.dot refuses new DTypes: TypeError up to numpy 2.4, ValueError from 2.5.
+                     "cast_strings": "TypeError", "dot": ("TypeError", "ValueError"),
                      # np.linalg casts to float64 (same_kind) and computes there.
                      "linalg": "ok"},
 }
@@ -154,7 +155,7 @@ def test_hostile_case_ends_cleanly(case):
     lines = dict(line.split(" ", 1) for line in r.stdout.splitlines())
     print(r.stdout)
     for label, outcome in EXPECTED.get(case, {}).items():
-        assert lines[label] == outcome, (label, lines[label])
+        assert lines[label] in (outcome if isinstance(outcome, tuple) else (outcome,)), (label, lines[label])
     if case == "overlap_and_strides":
         assert lines["overlap_equal"] == "True"
         assert all(v == "ok" for k, v in lines.items() if k != "overlap_equal")
