@@ -69,17 +69,17 @@ inline PyTypeObject *module_base(PyTypeObject *pybind11_base)
     static PyTypeObject *base = nullptr;
     if (base == nullptr) {
         // pybind11's deallocation, named here since CPython would give a
-        // type made from a spec a deallocation of its own.
+        // type made from a type description a deallocation of its own.
         static PyType_Slot slots[] = {
             {Py_tp_new, reinterpret_cast<void *>(&refuse_new)},
             {Py_tp_dealloc, reinterpret_cast<void *>(pybind11_base->tp_dealloc)},
             {Py_tp_doc, const_cast<char *>("The common base of Float128 and Complex128.")},
             {0, nullptr}};
-        static PyType_Spec spec = {"tamvex._Base", 0, 0, Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
+        static PyType_Spec desc = {"tamvex._Base", 0, 0, Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
                                    slots};
         pybind11::tuple bases = pybind11::make_tuple(pybind11::handle(
             reinterpret_cast<PyObject *>(pybind11_base)));
-        PyObject *made = PyType_FromSpecWithBases(&spec, bases.ptr());
+        PyObject *made = PyType_FromSpecWithBases(&desc, bases.ptr());
         if (made == nullptr)
             throw pybind11::error_already_set();
         base = reinterpret_cast<PyTypeObject *>(made);

@@ -30,7 +30,7 @@
 
 namespace tvxnp {
 
-PyArrayMethod_Spec *make_cast_spec(const char *name, PyArray_DTypeMeta *from, PyArray_DTypeMeta *to,
+PyArrayMethod_Spec *make_cast(const char *name, PyArray_DTypeMeta *from, PyArray_DTypeMeta *to,
                                    NPY_CASTING casting, int flags, PyArrayMethod_StridedLoop *loop,
                                    void *resolve_descriptors)
 {
@@ -235,97 +235,97 @@ NPY_CASTING void_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *, 
 }
 
 template <class S>
-void add_from_builtin(std::vector<PyArrayMethod_Spec *> &specs, PyArray_DTypeMeta *from)
+void add_from_builtin(std::vector<PyArrayMethod_Spec *> &methods, PyArray_DTypeMeta *from)
 {
-    specs.push_back(make_cast_spec("to_tamvex_float128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
+    methods.push_back(make_cast("to_tamvex_float128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
                                    cast_loop<to_real<S>>));
 }
 
 template <class I>
-void add_integer(std::vector<PyArrayMethod_Spec *> &specs, PyArray_DTypeMeta *dtype)
+void add_integer(std::vector<PyArrayMethod_Spec *> &methods, PyArray_DTypeMeta *dtype)
 {
-    add_from_builtin<I>(specs, dtype);
-    specs.push_back(make_cast_spec("tamvex_float128_to_integer", nullptr, dtype, NPY_UNSAFE_CASTING, 0,
+    add_from_builtin<I>(methods, dtype);
+    methods.push_back(make_cast("tamvex_float128_to_integer", nullptr, dtype, NPY_UNSAFE_CASTING, 0,
                                    cast_loop<real_to_int<I>>));
 }
 
 template <class S>
-void add_to_complex(std::vector<PyArrayMethod_Spec *> &specs, PyArray_DTypeMeta *from)
+void add_to_complex(std::vector<PyArrayMethod_Spec *> &methods, PyArray_DTypeMeta *from)
 {
-    specs.push_back(make_cast_spec("to_tamvex_complex128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
+    methods.push_back(make_cast("to_tamvex_complex128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
                                    cast_loop<to_complex<S>>));
 }
 
 }  // namespace
 
-std::vector<PyArrayMethod_Spec *> real_cast_specs()
+std::vector<PyArrayMethod_Spec *> real_casts()
 {
-    std::vector<PyArrayMethod_Spec *> specs;
-    specs.push_back(make_cast_spec("tamvex_float128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
+    std::vector<PyArrayMethod_Spec *> methods;
+    methods.push_back(make_cast("tamvex_float128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
                                    cast_loop<copy16>));
-    add_from_builtin<npy_bool>(specs, &PyArray_BoolDType);
-    add_integer<npy_byte>(specs, &PyArray_ByteDType);
-    add_integer<npy_ubyte>(specs, &PyArray_UByteDType);
-    add_integer<npy_short>(specs, &PyArray_ShortDType);
-    add_integer<npy_ushort>(specs, &PyArray_UShortDType);
-    add_integer<npy_int>(specs, &PyArray_IntDType);
-    add_integer<npy_uint>(specs, &PyArray_UIntDType);
-    add_integer<npy_long>(specs, &PyArray_LongDType);
-    add_integer<npy_ulong>(specs, &PyArray_ULongDType);
-    add_integer<npy_longlong>(specs, &PyArray_LongLongDType);
-    add_integer<npy_ulonglong>(specs, &PyArray_ULongLongDType);
-    specs.push_back(make_cast_spec("float16_to_tamvex_float128", &PyArray_HalfDType, nullptr, NPY_SAFE_CASTING,
+    add_from_builtin<npy_bool>(methods, &PyArray_BoolDType);
+    add_integer<npy_byte>(methods, &PyArray_ByteDType);
+    add_integer<npy_ubyte>(methods, &PyArray_UByteDType);
+    add_integer<npy_short>(methods, &PyArray_ShortDType);
+    add_integer<npy_ushort>(methods, &PyArray_UShortDType);
+    add_integer<npy_int>(methods, &PyArray_IntDType);
+    add_integer<npy_uint>(methods, &PyArray_UIntDType);
+    add_integer<npy_long>(methods, &PyArray_LongDType);
+    add_integer<npy_ulong>(methods, &PyArray_ULongDType);
+    add_integer<npy_longlong>(methods, &PyArray_LongLongDType);
+    add_integer<npy_ulonglong>(methods, &PyArray_ULongLongDType);
+    methods.push_back(make_cast("float16_to_tamvex_float128", &PyArray_HalfDType, nullptr, NPY_SAFE_CASTING,
                                    exact_flags, cast_loop<half_to_real>));
-    add_from_builtin<float>(specs, &PyArray_FloatDType);
-    add_from_builtin<double>(specs, &PyArray_DoubleDType);
-    specs.push_back(make_cast_spec("void_to_tamvex_float128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
+    add_from_builtin<float>(methods, &PyArray_FloatDType);
+    add_from_builtin<double>(methods, &PyArray_DoubleDType);
+    methods.push_back(make_cast("void_to_tamvex_float128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
                                    exact_flags, cast_loop<copy16>, reinterpret_cast<void *>(void_resolve<16>)));
-    specs.push_back(make_cast_spec("longdouble_to_tamvex_float128", &PyArray_LongDoubleDType, nullptr,
+    methods.push_back(make_cast("longdouble_to_tamvex_float128", &PyArray_LongDoubleDType, nullptr,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
-    specs.push_back(make_cast_spec("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
+    methods.push_back(make_cast("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
-    specs.push_back(make_cast_spec("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,
+    methods.push_back(make_cast("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
-    specs.push_back(make_cast_spec("tamvex_float128_to_bool", nullptr, &PyArray_BoolDType, NPY_UNSAFE_CASTING,
+    methods.push_back(make_cast("tamvex_float128_to_bool", nullptr, &PyArray_BoolDType, NPY_UNSAFE_CASTING,
                                    exact_flags, cast_loop<real_to_bool>));
-    add_real_text_cast_specs(specs);
-    return specs;
+    add_real_text_casts(methods);
+    return methods;
 }
 
-std::vector<PyArrayMethod_Spec *> complex_cast_specs()
+std::vector<PyArrayMethod_Spec *> complex_casts()
 {
-    std::vector<PyArrayMethod_Spec *> specs;
-    specs.push_back(make_cast_spec("tamvex_complex128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
+    std::vector<PyArrayMethod_Spec *> methods;
+    methods.push_back(make_cast("tamvex_complex128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
                                    cast_loop<copy32>));
-    add_to_complex<npy_bool>(specs, &PyArray_BoolDType);
-    add_to_complex<npy_byte>(specs, &PyArray_ByteDType);
-    add_to_complex<npy_ubyte>(specs, &PyArray_UByteDType);
-    add_to_complex<npy_short>(specs, &PyArray_ShortDType);
-    add_to_complex<npy_ushort>(specs, &PyArray_UShortDType);
-    add_to_complex<npy_int>(specs, &PyArray_IntDType);
-    add_to_complex<npy_uint>(specs, &PyArray_UIntDType);
-    add_to_complex<npy_long>(specs, &PyArray_LongDType);
-    add_to_complex<npy_ulong>(specs, &PyArray_ULongDType);
-    add_to_complex<npy_longlong>(specs, &PyArray_LongLongDType);
-    add_to_complex<npy_ulonglong>(specs, &PyArray_ULongLongDType);
-    specs.push_back(make_cast_spec("float16_to_tamvex_complex128", &PyArray_HalfDType, nullptr,
+    add_to_complex<npy_bool>(methods, &PyArray_BoolDType);
+    add_to_complex<npy_byte>(methods, &PyArray_ByteDType);
+    add_to_complex<npy_ubyte>(methods, &PyArray_UByteDType);
+    add_to_complex<npy_short>(methods, &PyArray_ShortDType);
+    add_to_complex<npy_ushort>(methods, &PyArray_UShortDType);
+    add_to_complex<npy_int>(methods, &PyArray_IntDType);
+    add_to_complex<npy_uint>(methods, &PyArray_UIntDType);
+    add_to_complex<npy_long>(methods, &PyArray_LongDType);
+    add_to_complex<npy_ulong>(methods, &PyArray_ULongDType);
+    add_to_complex<npy_longlong>(methods, &PyArray_LongLongDType);
+    add_to_complex<npy_ulonglong>(methods, &PyArray_ULongLongDType);
+    methods.push_back(make_cast("float16_to_tamvex_complex128", &PyArray_HalfDType, nullptr,
                                    NPY_SAFE_CASTING, exact_flags, cast_loop<half_to_complex>));
-    add_to_complex<float>(specs, &PyArray_FloatDType);
-    add_to_complex<double>(specs, &PyArray_DoubleDType);
-    specs.push_back(make_cast_spec("void_to_tamvex_complex128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
+    add_to_complex<float>(methods, &PyArray_FloatDType);
+    add_to_complex<double>(methods, &PyArray_DoubleDType);
+    methods.push_back(make_cast("void_to_tamvex_complex128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
                                    exact_flags, cast_loop<copy32>, reinterpret_cast<void *>(void_resolve<32>)));
-    specs.push_back(make_cast_spec("tamvex_float128_to_tamvex_complex128", &Float128DType, nullptr,
+    methods.push_back(make_cast("tamvex_float128_to_tamvex_complex128", &Float128DType, nullptr,
                                    NPY_SAFE_CASTING, exact_flags, cast_loop<real_to_complex>));
-    specs.push_back(make_cast_spec("complex64_to_tamvex_complex128", &PyArray_CFloatDType, nullptr,
+    methods.push_back(make_cast("complex64_to_tamvex_complex128", &PyArray_CFloatDType, nullptr,
                                    NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<float>>));
-    specs.push_back(make_cast_spec("complex128_to_tamvex_complex128", &PyArray_CDoubleDType, nullptr,
+    methods.push_back(make_cast("complex128_to_tamvex_complex128", &PyArray_CDoubleDType, nullptr,
                                    NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<double>>));
-    specs.push_back(make_cast_spec("tamvex_complex128_to_complex128", nullptr, &PyArray_CDoubleDType,
+    methods.push_back(make_cast("tamvex_complex128_to_complex128", nullptr, &PyArray_CDoubleDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
-    specs.push_back(make_cast_spec("tamvex_complex128_to_complex64", nullptr, &PyArray_CFloatDType,
+    methods.push_back(make_cast("tamvex_complex128_to_complex64", nullptr, &PyArray_CFloatDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
-    add_complex_text_cast_specs(specs);
-    return specs;
+    add_complex_text_casts(methods);
+    return methods;
 }
 
 }  // namespace tvxnp

@@ -1,4 +1,4 @@
-// casts.hpp - the cast specifications of the two DTypes (casts.cpp, and
+// casts.hpp - the cast descriptions of the two DTypes (casts.cpp, and
 // text.cpp for the casts to and from text), handed to numpy when each DType
 // is made.  Each list names the new DType as null, as numpy asks.
 #ifndef TAMVEX_NUMPY_CASTS_HPP
@@ -10,10 +10,10 @@
 
 namespace tvxnp {
 
-std::vector<PyArrayMethod_Spec *> real_cast_specs();
-std::vector<PyArrayMethod_Spec *> complex_cast_specs();
-void add_real_text_cast_specs(std::vector<PyArrayMethod_Spec *> &specs);
-void add_complex_text_cast_specs(std::vector<PyArrayMethod_Spec *> &specs);
+std::vector<PyArrayMethod_Spec *> real_casts();
+std::vector<PyArrayMethod_Spec *> complex_casts();
+void add_real_text_casts(std::vector<PyArrayMethod_Spec *> &methods);
+void add_complex_text_casts(std::vector<PyArrayMethod_Spec *> &methods);
 
 // A strided loop over one input and one output element per step.
 template <void (*Convert)(const char *in, char *out)>
@@ -27,9 +27,9 @@ int cast_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dimens
     return 0;
 }
 
-// A cast specification that lives as long as the process: from and to are
+// A cast description that lives as long as the process: from and to are
 // the DTypes (null for the one being made), loop the strided loop.
-PyArrayMethod_Spec *make_cast_spec(const char *name, PyArray_DTypeMeta *from, PyArray_DTypeMeta *to,
+PyArrayMethod_Spec *make_cast(const char *name, PyArray_DTypeMeta *from, PyArray_DTypeMeta *to,
                                    NPY_CASTING casting, int flags, PyArrayMethod_StridedLoop *loop,
                                    void *resolve_descriptors = nullptr);
 

@@ -252,8 +252,8 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
         return -1;
 
     casts.push_back(nullptr);
-    PyArrayDTypeMeta_Spec spec = {scalar_type, NPY_DT_NUMERIC, casts.data(), slots, nullptr};
-    if (PyArrayInitDTypeMeta_FromSpec(dtype, &spec) < 0)
+    PyArrayDTypeMeta_Spec desc = {scalar_type, NPY_DT_NUMERIC, casts.data(), slots, nullptr};
+    if (PyArrayInitDTypeMeta_FromSpec(dtype, &desc) < 0)
         return -1;
 
     PyArray_Descr *d = reinterpret_cast<PyArray_Descr *>(PyArrayDescr_Type.tp_new(t, nullptr, nullptr));
@@ -317,14 +317,14 @@ int init_dtypes(PyObject *module)
         {0, nullptr},
     };
 
-    std::vector<PyArrayMethod_Spec *> real_casts = real_cast_specs();
+    std::vector<PyArrayMethod_Spec *> real_methods = real_casts();
     if (make_dtype(module, &Float128DType, "tamvex_numpy._core.Float128DType", "Float128DType", 16,
-                   reinterpret_cast<PyTypeObject *>(float128_type), real_casts, real_slots,
+                   reinterpret_cast<PyTypeObject *>(float128_type), real_methods, real_slots,
                    &float128_singleton) < 0)
         return -1;
-    std::vector<PyArrayMethod_Spec *> complex_casts = complex_cast_specs();
+    std::vector<PyArrayMethod_Spec *> complex_methods = complex_casts();
     return make_dtype(module, &Complex128DType, "tamvex_numpy._core.Complex128DType", "Complex128DType", 32,
-                      reinterpret_cast<PyTypeObject *>(complex128_type), complex_casts, complex_slots,
+                      reinterpret_cast<PyTypeObject *>(complex128_type), complex_methods, complex_slots,
                       &complex128_singleton);
 }
 

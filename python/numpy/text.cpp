@@ -312,16 +312,16 @@ int from_string_loop(PyArrayMethod_Context *context, char *const *data, const np
 }
 
 template <class T>
-void add_text_casts(std::vector<PyArrayMethod_Spec *> &specs)
+void add_text_casts(std::vector<PyArrayMethod_Spec *> &methods)
 {
     const int flags = NPY_METH_REQUIRES_PYAPI | NPY_METH_NO_FLOATINGPOINT_ERRORS;
-    specs.push_back(make_cast_spec("tamvex_to_unicode", nullptr, &PyArray_UnicodeDType, NPY_SAFE_CASTING, flags,
+    methods.push_back(make_cast("tamvex_to_unicode", nullptr, &PyArray_UnicodeDType, NPY_SAFE_CASTING, flags,
                                    to_unicode_loop<T>, reinterpret_cast<void *>(to_unicode_resolve<T>)));
-    specs.push_back(make_cast_spec("unicode_to_tamvex", &PyArray_UnicodeDType, nullptr, NPY_UNSAFE_CASTING,
+    methods.push_back(make_cast("unicode_to_tamvex", &PyArray_UnicodeDType, nullptr, NPY_UNSAFE_CASTING,
                                    flags, from_unicode_loop<T>, reinterpret_cast<void *>(from_text_resolve<T>)));
-    specs.push_back(make_cast_spec("tamvex_to_stringdtype", nullptr, &PyArray_StringDType, NPY_SAFE_CASTING,
+    methods.push_back(make_cast("tamvex_to_stringdtype", nullptr, &PyArray_StringDType, NPY_SAFE_CASTING,
                                    flags, to_string_loop<T>, reinterpret_cast<void *>(to_string_resolve<T>)));
-    specs.push_back(make_cast_spec("stringdtype_to_tamvex", &PyArray_StringDType, nullptr, NPY_UNSAFE_CASTING,
+    methods.push_back(make_cast("stringdtype_to_tamvex", &PyArray_StringDType, nullptr, NPY_UNSAFE_CASTING,
                                    flags, from_string_loop<T>, reinterpret_cast<void *>(from_text_resolve<T>)));
 }
 
@@ -352,10 +352,10 @@ std::string complex_text(const tvx::complex128 &z, int digits)
 int real_from_text(PyObject *text, tvx::float128 *out) { return from_text(text, out); }
 int complex_from_text(PyObject *text, tvx::complex128 *out) { return from_text(text, out); }
 
-void add_real_text_cast_specs(std::vector<PyArrayMethod_Spec *> &specs) { add_text_casts<tvx::float128>(specs); }
-void add_complex_text_cast_specs(std::vector<PyArrayMethod_Spec *> &specs)
+void add_real_text_casts(std::vector<PyArrayMethod_Spec *> &methods) { add_text_casts<tvx::float128>(methods); }
+void add_complex_text_casts(std::vector<PyArrayMethod_Spec *> &methods)
 {
-    add_text_casts<tvx::complex128>(specs);
+    add_text_casts<tvx::complex128>(methods);
 }
 
 }  // namespace tvxnp

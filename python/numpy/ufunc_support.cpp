@@ -59,7 +59,7 @@ int add_loop(const char *ufunc_name, std::initializer_list<PyArray_DTypeMeta *> 
         {0, nullptr},
     };
     const std::string name = std::string("tamvex_") + ufunc_name;
-    PyArrayMethod_Spec spec = {
+    PyArrayMethod_Spec desc = {
         name.c_str(),
         nin,
         static_cast<int>(types.size()) - nin,
@@ -69,7 +69,7 @@ int add_loop(const char *ufunc_name, std::initializer_list<PyArray_DTypeMeta *> 
         types.data(),
         slots,
     };
-    const int r = PyUFunc_AddLoopFromSpec(ufunc, &spec);
+    const int r = PyUFunc_AddLoopFromSpec(ufunc, &desc);
     Py_DECREF(ufunc);
     return r;
 }
