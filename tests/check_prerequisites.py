@@ -4,9 +4,15 @@ Reads tests/requirements.txt: the "#debian" lines (a command on PATH, a
 header that the C++ compiler finds, libFuzzer linking with clang++, a library
 linking with aarch64-linux-gnu-g++) and the
 Python packages with their ">=" bounds, which must be installed for this
-interpreter, together with pip and the interpreter's C headers.  Prints every
-missing item with the commands that install it and exits with status 1, or
-exits quietly with 0 when nothing is missing.
+interpreter, together with pip and the interpreter's C headers, and the
+versions that tests/constraints.txt pins for them (TAMVEX_CONSTRAINTS names
+another file, or is empty for none; a version other than the pin is an error
+under CI=true, a note otherwise).  Prints every missing item with the
+commands that install it and exits with status 1, or exits quietly with 0
+when nothing is missing.
+
+--quick checks only what tests/run_quick.sh needs: the compilers, CMake, the
+headers of GoogleTest, MPFR and MPC, and the Python packages.
 
 A full run also tests the module on every CPython from 3.8 to 3.13
 (tests/python_versions.sh: pyenv's, else python3.N on PATH).  A missing one
@@ -26,6 +32,9 @@ import tempfile
 from pathlib import Path
 
 REQUIREMENTS = Path(__file__).resolve().with_name("requirements.txt")
+CONSTRAINTS = os.environ.get("TAMVEX_CONSTRAINTS", str(REQUIREMENTS.with_name("constraints.txt")))
+QUICK_CHECKS = {("command", "gcc"), ("command", "g++"), ("command", "make"), ("command", "cmake"),
+                ("header", "gtest/gtest.h"), ("header", "mpfr.h"), ("header", "mpc.h")}
 
 CPYTHONS = ["3.8", "3.9", "3.10", "3.11", "3.12", "3.13"]
 
@@ -63,8 +72,23 @@ def release(version):
     return tuple(int(p) for p in m.group(0).split(".")) if m else ()
 
 
-def python_missing(name, minimum):
-    """None when the distribution `name` is installed at `minimum` or later,
+def pins():
+    """{package: version} that the constraints file pins for this interpreter
+    (its markers are all of the form python_version == "3.N")."""
+    if not CONSTRAINTS:
+        return {}
+    here = "%d.%d" % sys.version_info[:2]
+    found = {}
+    for line in Path(CONSTRAINTS).read_text().splitlines():
+        m = re.match(r'([A-Za-z0-9_.-]+)==([^;\s]+)\s*(?:;\s*python_version\s*==\s*"([0-9.]+)")?\s*$', line)
+        if m and m.group(3) in (None, here):
+            found[m.group(1).lower().replace("_", "-")] = m.group(2)
+    return found
+
+
+def python_missing(name, minimum, pinned):
+    """None when the distribution `name` is installed at `minimum` or later
+    (and at the pinned version `pinned` when there is one, under CI=true),
     else a short reason."""
     for candidate in (name, name.replace("-", "_")):
         try:
@@ -76,6 +100,11 @@ def python_missing(name, minimum):
         return "not installed"
     if minimum and release(version) < release(minimum):
         return "version %s installed, %s or later needed" % (version, minimum)
+    if pinned and version != pinned:
+        if os.environ.get("CI") == "true":
+            return "version %s installed, %s pinned in %s" % (version, pinned, CONSTRAINTS)
+        print("note: %s %s installed, %s pinned in %s" % (name, version, pinned, CONSTRAINTS),
+              file=sys.stderr)
     return None
 
 
@@ -94,16 +123,19 @@ def cpython_found(version):
 
 
 def main():
+    quick = sys.argv[1:] == ["--quick"]
+    pinned = pins()
     missing = []
     for line in REQUIREMENTS.read_text().splitlines():
         line = line.strip()
         if line.startswith("#debian "):
             package, kind, name = line.split()[1:4]
-            if debian_missing(kind, name):
+            if (not quick or (kind, name) in QUICK_CHECKS) and debian_missing(kind, name):
                 missing.append(("%s %s" % (kind, name), "Debian package " + package, package))
         elif line and not line.startswith("#"):
             name, _, minimum = line.partition(">=")
-            reason = python_missing(name.strip(), minimum.strip())
+            name = name.split(">")[0].split("<")[0].split("=")[0].strip()
+            reason = python_missing(name, minimum.split(",")[0].strip(), pinned.get(name.lower()))
             if reason:
                 missing.append(("Python package " + name.strip(), reason, None))
 
@@ -112,7 +144,7 @@ def main():
     if not Path(sysconfig.get_paths()["include"], "Python.h").is_file():
         missing.append(("Python.h of " + sys.executable, "Debian package python3-dev", "python3-dev"))
 
-    absent = [v for v in CPYTHONS if not cpython_found(v)]
+    absent = [] if quick else [v for v in CPYTHONS if not cpython_found(v)]
     if absent:
         note = "CPython %s (for the per-version stage; e.g. pyenv install %s)" % (
             ", ".join(absent), " ".join(absent))
@@ -134,7 +166,7 @@ def main():
     if debian:
         print("  apt-get install " + " ".join(debian), file=sys.stderr)
     if any(p is None for _, _, p in missing):
-        print("  python3 -m pip install -r tests/requirements.txt", file=sys.stderr)
+        print("  python3 -m pip install -r tests/requirements.txt -c tests/constraints.txt", file=sys.stderr)
     return 1
 
 

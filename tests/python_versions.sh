@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The Python suite (tests/python) on every CPython from 3.8 to 3.13, each in
-# a virtual environment of its own under build/pyvenv/ with the newest
-# pybind11 that pyproject.toml admits and the newest numpy with a wheel for
-# that CPython (1.24 on 3.8, 2.0 on 3.9, 2.2 on 3.10, the newest on 3.11 and
-# up; below numpy 2 the numpy tests skip and `import tamvex_numpy` must raise
-# ImportError).  The interpreters are pyenv's, else python3.N on PATH; the
+# a virtual environment of its own under build/pyvenv/ with the package
+# versions that tests/constraints.txt pins for that CPython (numpy 1.24 on
+# 3.8, 2.0 on 3.9, 2.2 on 3.10, 2.4 on 3.11, 2.5 on 3.12, 2.6 on 3.13; below
+# numpy 2 the numpy tests skip and `import tamvex_numpy` must raise
+# ImportError; TAMVEX_CONSTRAINTS= takes the newest releases instead).  The interpreters are pyenv's, else python3.N on PATH; the
 # stage names the ones it found and tests those, and fails for a missing one
 # only when CI=true asks for the full set.  On one of them (3.12 when found)
 # also: with the lowest pybind11 that pyproject.toml admits, and with the
@@ -25,6 +25,8 @@ extra_version=3.12            # the one that also runs the other pybind11 releas
 below_range=3.0.1             # the last pybind11 release with the older calling convention
 pyenv_versions=${PYENV_ROOT:-$HOME/.pyenv}/versions
 logs=build/python-versions
+# The exact package versions (empty: the newest releases, on purpose).
+constraints=${TAMVEX_CONSTRAINTS-$root/tests/constraints.txt}
 mkdir -p "$logs"
 
 # The module's pybind11 requirement (">=lowest,<bound") and its lower bound.
@@ -79,12 +81,22 @@ fi
 # isolated build environment, check that it has the short path or not as
 # expected, run the suite.
 steps() {
-    local py=$1 env=$2 version=$3 req=$4 expect=$5 got
+    local py=$1 env=$2 version=$3 req=$4 expect=$5 got pins=()
     shift 5
     if [ ! -x "$py" ]; then
         "$(interpreter "$version")" -m venv "$env" || return 1
     fi
-    "$py" -m pip install -q --disable-pip-version-check --only-binary numpy \
+    # The pins of tests/constraints.txt, but for pybind11 where the run asks
+    # for a release of its own.
+    if [ -n "$constraints" ]; then
+        if [[ $req == pybind11==* ]]; then
+            grep -v '^pybind11==' "$constraints" >"$env.constraints"
+        else
+            cp "$constraints" "$env.constraints"
+        fi
+        pins=(-c "$env.constraints")
+    fi
+    "$py" -m pip install -q --disable-pip-version-check --only-binary numpy "${pins[@]}" \
         "$req" "scikit-build-core>=0.10" pytest hypothesis mpmath mypy numpy || return 1
     # Without tamvex_numpy.linalg, whose Eigen code takes minutes to compile
     # and does not depend on the Python version: the main Python stage of

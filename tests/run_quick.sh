@@ -9,7 +9,8 @@
 # install and consumer checks, the fuzzers, the pip-installed package, the
 # other CPythons and pybind11 releases, clang, glibc's variants and AArch64.
 # Usage: bash tests/run_quick.sh      (from anywhere; JOBS=N, default 2;
-# PYTHON=interpreter, default python3, with tests/requirements.txt installed)
+# PYTHON=interpreter, default python3, with tests/requirements.txt installed:
+# what is missing is named first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,6 +18,8 @@ jobs=${JOBS:-2}
 build=$root/build/quick
 py=${PYTHON:-python3}
 start=$SECONDS
+
+"$py" tests/check_prerequisites.py --quick
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAMVEX_BUILD_TESTS=ON \
     -DTAMVEX_TEST_EIGEN=OFF -DTAMVEX_NUMPY_LINALG=OFF \

@@ -6,6 +6,7 @@ one line per case: the exception type, or "ok"."""
 
 import textwrap
 
+import numpy as np
 import pytest
 
 from conftest import entry_point_refuses_subinterpreters
@@ -141,11 +142,14 @@ EXPECTED = {
                      "structured": "TypeError", "bad_out": "UFuncTypeError", "complex_into_real": "UFuncTypeError",
                      "exp_complex": "UFuncTypeError", "floor_divide": "UFuncTypeError",
                      "dtype_kwarg": "UFuncTypeError", "sig": "UFuncTypeError", "matmul_mixed": "ok",
-                     # np.dot refuses new DTypes: TypeError up to numpy 2.4, ValueError from 2.5.
-                     "cast_strings": "TypeError", "dot": ("TypeError", "ValueError"),
+                     "cast_strings": "TypeError",
                      # np.linalg casts to float64 (same_kind) and computes there.
                      "linalg": "ok"},
 }
+# np.dot on a new DType: refused up to numpy 2.5 (TypeError, from 2.5 ValueError),
+# computed from numpy 2.6 (the bits of matmul: test_numpy_ufuncs.py).
+NUMPY_COMPUTES_DOT = tuple(int(p) for p in np.__version__.split(".")[:2]) >= (2, 6)
+EXPECTED["wrong_dtypes"]["dot"] = "ok" if NUMPY_COMPUTES_DOT else ("TypeError", "ValueError")
 
 
 @pytest.mark.parametrize("case", sorted(CASES))

@@ -190,6 +190,18 @@ def test_matmul_and_vecdot_complex():
     assert scalar_bits(np.vecdot(v, w)) == scalar_bits(dot(list(v), list(w), conj=True))
 
 
+@pytest.mark.skipif(tuple(int(p) for p in np.__version__.split(".")[:2]) < (2, 6),
+                    reason="np.dot refuses new DTypes before numpy 2.6")
+def test_dot_gives_the_bits_of_matmul():
+    A = mixed(32, 5 * 7).reshape(5, 7)
+    B = mixed(33, 7 * 3).reshape(7, 3)
+    Z = A.astype(tn.complex128) * C(F(0.5), F(-1.25))
+    for p, q in [(A, B), (A[0], B), (A, B[:, 0]), (Z, Z.T)]:
+        assert bits(np.dot(p, q)) == bits(p @ q)
+    for p, q in [(A[0], A[1]), (Z[1], Z[2])]:
+        assert scalar_bits(np.dot(p, q)) == scalar_bits(p @ q)
+
+
 def test_threads_share_arrays_and_give_the_same_bits():
     a = mixed(30, 4000)
     b = mixed(31, 4000)
