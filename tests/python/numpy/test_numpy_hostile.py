@@ -133,6 +133,55 @@ CASES = {
         attempt("to_text_bad", lambda: tn.to_text(1.5))
         attempt("to_text_digits", lambda: tn.to_text(F(1.0), 10 ** 30))
     """,
+    "numpy_calls": """
+        # numpy functions that need the dtype's nonzero, fill and copyswap
+        # functions, each on a float128 / complex128 array and on the same
+        # values in float64 / complex128: "ok" when the results agree.
+        import warnings
+        f = np.array([0.0, 1.5, 0.0, -2.0, np.nan, 0.0])
+        g = f * (1 - 1j); g[0] = 1j
+        def to64(r):
+            if isinstance(r, tuple):
+                return tuple(to64(v) for v in r)
+            if isinstance(r, np.ndarray) and r.dtype in (tn.float128(), tn.complex128()):
+                return r.astype(np.complex128 if r.dtype == tn.complex128 else np.float64)
+            return r
+        def agree(label, fn, ref=f, ours=tn.float128()):
+            def run():
+                want, got = to64(fn(ref.copy())), to64(fn(ref.astype(ours)))
+                w, o = (want, got) if isinstance(want, tuple) else ((want,), (got,))
+                assert len(w) == len(o) and all(np.array_equal(x, y, equal_nan=True) and np.shape(x) == np.shape(y)
+                                                for x, y in zip(w, o)), (want, got)
+            attempt(label, run)
+        def placed(x):
+            np.place(x, x != 0, [7, 8]); return x
+        def flat_set(x):
+            x.flat = x[1:2]; return x
+        def swapped_twice(x):
+            y = x.byteswap()
+            assert y.view(np.uint64).tolist() == x.view(np.uint64).byteswap().tolist()
+            return y.byteswap()
+        def struct_swap(x):
+            s = np.zeros(x.size, [("v", x.dtype), ("i", "<i4")]); s["v"] = x
+            return s.byteswap()["v"].byteswap()
+        for label, fn in [("count_nonzero", np.count_nonzero), ("nonzero", np.nonzero),
+                          ("method_nonzero", lambda x: x.nonzero()), ("flatnonzero", np.flatnonzero),
+                          ("argwhere", np.argwhere), ("where", np.where),
+                          ("compress", lambda x: np.compress([1, 0, 1, 1, 0, 1], x)),
+                          ("extract", lambda x: np.extract(x != 0, x)), ("trim_zeros", np.trim_zeros),
+                          ("bool_zero", lambda x: bool(x[:1])), ("bool_one", lambda x: bool(x[1:2])),
+                          ("byteswap", swapped_twice), ("byteswap_structured", struct_swap),
+                          ("place", placed), ("flat_assign", flat_set)]:
+            agree(label, fn)
+            agree("complex_" + label, fn, g, tn.complex128())
+        agree("arange", lambda x: np.arange(0.5, 3, 0.25, dtype=x.dtype))
+        agree("arange_int", lambda x: np.arange(7, dtype=x.dtype))
+        for label, sub, ops in [("einsum_dot", "i,i", 2), ("einsum_sum", "i->", 1),
+                                ("einsum_matmul", "ij,jk->ik", 2), ("einsum_trace", "ii", 1)]:
+            k = f[1:5] if "j" in sub or sub == "ii" else f[1:4]
+            k = k.reshape(2, 2) if "j" in sub or sub == "ii" else k
+            agree(label, lambda x: np.einsum(sub, *[x] * ops), k)
+    """,
 }
 
 EXPECTED = {
@@ -150,6 +199,11 @@ EXPECTED = {
 # computed from numpy 2.6 (the bits of matmul: test_numpy_ufuncs.py).
 NUMPY_COMPUTES_DOT = tuple(int(p) for p in np.__version__.split(".")[:2]) >= (2, 6)
 EXPECTED["wrong_dtypes"]["dot"] = "ok" if NUMPY_COMPUTES_DOT else ("TypeError", "ValueError")
+# np.einsum's default path knows numpy's own types only: it refuses the
+# dtypes (before numpy 2.6 it read its tables at the type number: a crash or
+# zeros).
+EXPECTED["numpy_calls"] = {label: "TypeError"
+                           for label in ("einsum_dot", "einsum_sum", "einsum_matmul", "einsum_trace")}
 
 
 @pytest.mark.parametrize("case", sorted(CASES))
@@ -170,6 +224,8 @@ def test_hostile_case_ends_cleanly(case):
         # An int subclass is an int: its value is read, __index__ is not called.
         assert lines["lying_int"] == "ok" and lines["huge_int"] == "OverflowError"
         assert lines["to_text_bad"] == "TypeError" and lines["to_text_digits"] == "ValueError"
+    if case == "numpy_calls":
+        assert all(v == "ok" for k, v in lines.items() if not k.startswith("einsum")), r.stdout
     if case == "garbage_text":
         assert lines["garbage"] == "ok"
 
