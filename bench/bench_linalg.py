@@ -32,8 +32,8 @@ def main():
     rng = np.random.default_rng(1)
     a64 = rng.uniform(-1, 1, (n, n))
     b64 = rng.uniform(-1, 1, n)
-    a = a64.astype(tn.float128())
-    b = b64.astype(tn.float128())
+    a = a64.astype(np.dtype(tn.float128))
+    b = b64.astype(np.dtype(tn.float128))
     ax = a64.astype(xprec.ddouble)
     rows = []
     t_qr, t_qr_x = best(lambda: la.qr(a)), best(lambda: xprec.linalg.qr(ax))

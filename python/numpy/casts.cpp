@@ -134,13 +134,6 @@ void real_to_complex(const char *in, char *out)
 void copy16(const char *in, char *out) { std::memmove(out, in, 16); }
 void copy32(const char *in, char *out) { std::memmove(out, in, 32); }
 
-// A zero keeps the sign of its leading part ({-0, +0} is -0, as its text).
-double double_of(const tvx::float128 &x)
-{
-    const double s = hi_of(x) + lo_of(x);
-    return s == 0.0 && hi_of(x) == 0.0 ? hi_of(x) : s;
-}
-
 // hi + lo rounded once to binary32: the sum is first rounded to odd in
 // binary64 (the neighbour with an odd last bit when the sum is inexact),
 // which keeps the information of the discarded bits, and 53 >= 24 + 2 bits

@@ -314,8 +314,8 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     t->tp_getset = dtype_getset;
     t->tp_richcompare = dtype_richcompare;
     t->tp_hash = PyArrayDescr_Type.tp_hash;
-    t->tp_doc = elsize == 16 ? "The DType of tamvex.Float128 elements (16 bytes: hi, lo)."
-                             : "The DType of tamvex.Complex128 elements (32 bytes: real hi, lo; imag hi, lo).";
+    t->tp_doc = elsize == 16 ? "The DType of tamvex_numpy.float128 elements (16 bytes: hi, lo)."
+                             : "The DType of tamvex_numpy.complex128 elements (32 bytes: real hi, lo; imag hi, lo).";
     Py_SET_TYPE(t, &PyArrayDTypeMeta_Type);
     if (PyType_Ready(t) < 0)
         return -1;
@@ -352,18 +352,6 @@ PyArray_Descr *complex128_descr() { return complex128_singleton; }
 
 int init_dtypes(PyObject *module)
 {
-    PyObject *tamvex_module = PyImport_ImportModule("tamvex");
-    if (!tamvex_module)
-        return -1;
-    PyObject *float128_type = PyObject_GetAttrString(tamvex_module, "Float128");
-    PyObject *complex128_type = float128_type ? PyObject_GetAttrString(tamvex_module, "Complex128") : nullptr;
-    Py_DECREF(tamvex_module);
-    if (!complex128_type) {
-        Py_XDECREF(float128_type);
-        return -1;
-    }
-    // The types stay referenced for the life of the process, as the DTypes do.
-
     const int compare_slot = arrfuncs_offset() + 5;
     const int argmax_slot = arrfuncs_offset() + 6;
     const int argmin_slot = arrfuncs_offset() + 22;
@@ -397,12 +385,12 @@ int init_dtypes(PyObject *module)
 
     std::vector<PyArrayMethod_Spec *> real_methods = real_casts();
     if (make_dtype(module, &Float128DType, "tamvex_numpy._core.Float128DType", "Float128DType", 16,
-                   reinterpret_cast<PyTypeObject *>(float128_type), real_methods, real_slots,
+                   &Float128Scalar, real_methods, real_slots,
                    float128_type_number, &float128_singleton) < 0)
         return -1;
     std::vector<PyArrayMethod_Spec *> complex_methods = complex_casts();
     return make_dtype(module, &Complex128DType, "tamvex_numpy._core.Complex128DType", "Complex128DType", 32,
-                      reinterpret_cast<PyTypeObject *>(complex128_type), complex_methods, complex_slots,
+                      &Complex128Scalar, complex_methods, complex_slots,
                       complex128_type_number, &complex128_singleton);
 }
 

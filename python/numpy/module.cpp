@@ -46,26 +46,33 @@ std::string to_text(py::handle x, py::object digits)
             throw py::value_error("digits must be None or from 1 to 960");
         d = static_cast<int>(v);
     }
+    if (PyObject_TypeCheck(x.ptr(), &tvxnp::Float128Scalar) || PyObject_TypeCheck(x.ptr(), &tvxnp::Complex128Scalar)) {
+        tvx::complex128 z;
+        if (tvxnp::complex_from_object(x.ptr(), &z) < 0)
+            throw py::error_already_set();
+        return PyObject_TypeCheck(x.ptr(), &tvxnp::Float128Scalar) ? tvxnp::real_text(z.real(), d)
+                                                                    : tvxnp::complex_text(z, d);
+    }
     if (py::isinstance<tvx::complex128>(x))
         return tvxnp::complex_text(x.cast<tvx::complex128>(), d);
     if (py::isinstance<tvx::float128>(x))
         return tvxnp::real_text(x.cast<tvx::float128>(), d);
-    throw py::type_error("to_text takes a tamvex.Float128 or tamvex.Complex128");
+    throw py::type_error("to_text takes a float128 / complex128 scalar or a tamvex.Float128 / Complex128");
 }
 
-// _from_text(text, complex): one str read as a Float128 (or a Complex128).
+// _from_text(text, complex): one str read as a float128 (or complex128) scalar.
 py::object from_text(py::str text, bool complex)
 {
     if (complex) {
         tvx::complex128 z;
         if (tvxnp::complex_from_text(text.ptr(), &z) < 0)
             throw py::error_already_set();
-        return py::cast(z);
+        return py::reinterpret_steal<py::object>(tvxnp::complex_to_object(z));
     }
     tvx::float128 x;
     if (tvxnp::real_from_text(text.ptr(), &x) < 0)
         throw py::error_already_set();
-    return py::cast(x);
+    return py::reinterpret_steal<py::object>(tvxnp::real_to_object(x));
 }
 
 // to_text and from_text as the package exports them: METH_FASTCALL
@@ -108,6 +115,8 @@ PyObject *second_argument(PyObject *const *args, Py_ssize_t nargs, PyObject *kwn
 PyObject *to_text_entry(PyObject *, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames)
 {
     PyObject *digits = second_argument(args, nargs, kwnames, "digits");
+    if (digits && (Py_TYPE(args[0]) == &tvxnp::Float128Scalar || Py_TYPE(args[0]) == &tvxnp::Complex128Scalar))
+        return general("_to_text_general", args, nargs, kwnames);
     if (!digits || (Py_TYPE(args[0]) != float128_type && Py_TYPE(args[0]) != complex128_type)
         || (digits != Py_None && !PyLong_CheckExact(digits)))
         return general("_to_text_general", args, nargs, kwnames);
@@ -139,18 +148,15 @@ PyObject *from_text_entry(PyObject *, PyObject *const *args, Py_ssize_t nargs, P
     tvx::float128 x;
     if (tvxnp::real_from_text(args[0], &x) < 0)
         return nullptr;
-    try {
-        return py::cast(x).release().ptr();
-    } catch (...) {
-        return general("_from_text_general", args, nargs, kwnames);
-    }
+    return tvxnp::real_to_object(x);
 }
 
 PyMethodDef text_entries[] = {
     {"to_text", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(to_text_entry)),
      METH_FASTCALL | METH_KEYWORDS,
      "to_text(x, digits=None)\n--\n\n"
-     "Decimal text of a Float128 / Complex128, or an array of str of the\n"
+     "Decimal text of a float128 / complex128 scalar (or tamvex.Float128 /\n"
+     "Complex128), or an array of str of the\n"
      "elements of a float128 / complex128 array: the shortest text that reads\n"
      "back to the same value when digits is None, else `digits` (1 to 960)\n"
      "significant digits, correctly rounded (ties to even).  Complex text is\n"
@@ -158,7 +164,7 @@ PyMethodDef text_entries[] = {
     {"from_text", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(from_text_entry)),
      METH_FASTCALL | METH_KEYWORDS,
      "from_text(s, complex=False)\n--\n\n"
-     "A str read as a Float128 (a Complex128 when complex is true), in the\n"
+     "A str read as a float128 scalar (complex128 when complex is true), in the\n"
      "grammar of Python's float() (complex()): surrounding whitespace, a sign,\n"
      "underscores between digits, inf / infinity / nan in any case.  A list or\n"
      "array of str gives a float128 (complex128) array.  Text that is not a\n"
@@ -189,7 +195,7 @@ PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
     if (!tamvex_python::in_main_interpreter())
         throw py::import_error(subinterpreter_refusal);
     py::module_::import("tamvex");
-    if (import_numpy() < 0 || tvxnp::init_dtypes(m.ptr()) < 0 || tvxnp::init_real_ufuncs() < 0
+    if (import_numpy() < 0 || tvxnp::init_scalar_types(m.ptr()) < 0 || tvxnp::init_dtypes(m.ptr()) < 0 || tvxnp::name_scalar_dtypes() < 0 || tvxnp::init_real_ufuncs() < 0
         || tvxnp::init_complex_ufuncs() < 0 || tvxnp::init_linear_ufuncs() < 0 || tvxnp::init_promoters() < 0)
         throw py::error_already_set();
     m.def("_to_text", &to_text, py::arg("x"), py::arg("digits") = py::none());

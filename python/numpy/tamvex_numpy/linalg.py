@@ -39,9 +39,9 @@ def _convert(*arrays):
     the kind ("real" or "complex") names the kernels."""
     arrays = [_np.asarray(a) for a in arrays]
     if any(_is_complex(a) for a in arrays):
-        dt, kind = complex128(), "complex"
+        dt, kind = _np.dtype(complex128), "complex"
     else:
-        dt, kind = float128(), "real"
+        dt, kind = _np.dtype(float128), "real"
     out = []
     for a in arrays:
         if a.dtype.kind in "OSUV" and not isinstance(a.dtype, (Float128DType, Complex128DType)):
@@ -152,7 +152,7 @@ def svd(a, full_matrices=True, compute_uv=True):
     p = min(m, n)
     batch = a.shape[:-2]
     if p == 0:   # Eigen's SVD needs a nonempty matrix: numpy's empty results
-        s = _np.empty(batch + (0,), dtype=float128())
+        s = _np.empty(batch + (0,), dtype=_np.dtype(float128))
         if not compute_uv:
             return s
         um, vn = (m, n) if full_matrices else (0, 0)
@@ -160,7 +160,7 @@ def svd(a, full_matrices=True, compute_uv=True):
                 _np.broadcast_to(_np.eye(vn, n).astype(dt), batch + (vn, n)).copy())
     a3 = _stack(a)
     k = a3.shape[0]
-    s = _np.empty((k, p), dtype=float128())
+    s = _np.empty((k, p), dtype=_np.dtype(float128))
     if not compute_uv:
         if _kernel("svd", kind)(a3, None, s, None):
             raise LinAlgError("SVD did not converge")
@@ -184,7 +184,7 @@ def _eigh(a, UPLO, vectors):
             a = _np.conjugate(a)
     a3 = _stack(a)
     n = a.shape[-1]
-    w = _np.empty((a3.shape[0], n), dtype=float128())
+    w = _np.empty((a3.shape[0], n), dtype=_np.dtype(float128))
     v = _np.empty(a3.shape, dtype=dt) if vectors else None
     if n and _kernel("eigh", kind)(a3, w, v):
         raise LinAlgError("Eigenvalues did not converge")
@@ -208,8 +208,8 @@ def _eig(a, vectors):
     _square(a)
     a3 = _stack(a)
     n = a.shape[-1]
-    w = _np.empty((a3.shape[0], n), dtype=complex128())
-    v = _np.empty(a3.shape, dtype=complex128()) if vectors else None
+    w = _np.empty((a3.shape[0], n), dtype=_np.dtype(complex128))
+    v = _np.empty(a3.shape, dtype=_np.dtype(complex128)) if vectors else None
     if n and _kernel("eig", kind)(a3, w, v):
         raise LinAlgError("Eigenvalues did not converge")
     w = w.reshape(a.shape[:-1])
@@ -246,15 +246,15 @@ def lstsq(a, b, rcond=None):
     k = b.shape[1]
     if min(m, n) == 0:   # no equations or no unknowns: x = 0, rank 0
         x = _np.zeros((n, k)).astype(dt)
-        return (x[:, 0] if vector else x), _np.empty((0,), dtype=float128()), 0, _np.empty((0,), dtype=float128())
+        return (x[:, 0] if vector else x), _np.empty((0,), dtype=_np.dtype(float128)), 0, _np.empty((0,), dtype=_np.dtype(float128))
     x = _np.empty((1, n, k), dtype=dt)
-    s = _np.empty((1, min(m, n)), dtype=float128())
-    res = _np.empty((1, k), dtype=float128())
+    s = _np.empty((1, min(m, n)), dtype=_np.dtype(float128))
+    res = _np.empty((1, k), dtype=_np.dtype(float128))
     rank = _kernel("lstsq", kind)(_stack(a), _stack(b), x, s, res, float(rcond))
     if rank < 0:
         raise LinAlgError("SVD did not converge in Linear Least Squares")
     x = x.reshape(n, k)
-    residuals = res.reshape(k) if (rank == n and m > n) else _np.empty((0,), dtype=float128())
+    residuals = res.reshape(k) if (rank == n and m > n) else _np.empty((0,), dtype=_np.dtype(float128))
     if vector:
         x = x[:, 0]
         if residuals.shape[0]:

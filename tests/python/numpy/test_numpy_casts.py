@@ -35,7 +35,7 @@ def test_integers_into_float128_are_exact(t):
     got = lanes(a.astype(tn.float128))
     assert [value(p) for p in got] == vals
     assert all(p[0] + p[1] == p[0] for p in got)     # normalised
-    assert np.can_cast(t, tn.float128(), "safe")
+    assert np.can_cast(t, np.dtype(tn.float128), "safe")
 
 
 @pytest.mark.parametrize("t", [np.float16, np.float32, np.float64, np.bool_])
@@ -94,7 +94,7 @@ def test_float128_to_float64_and_float32_round_once():
     specials = real_array([(math.inf, 0.0), (-math.inf, 0.0), (math.nan, 0.0), (-0.0, 0.0)])
     s64 = specials.astype(np.float64).tolist()
     assert s64[:2] == [math.inf, -math.inf] and math.isnan(s64[2]) and math.copysign(1, s64[3]) == -1
-    f = tn.float128()
+    f = np.dtype(tn.float128)
     assert not np.can_cast(f, np.float64, "safe") and np.can_cast(f, np.float64, "same_kind")
 
 
@@ -162,7 +162,7 @@ def test_a_failing_cast_leaves_the_source():
 def test_casts_take_strided_and_unaligned_data():
     from test_numpy_ufuncs import layouts
     a = real_array(operands(seed=57, count=40))
-    types = (np.float64, np.float32, np.int64, tn.complex128(), np.dtypes.StringDType())
+    types = (np.float64, np.float32, np.int64, np.dtype(tn.complex128), np.dtypes.StringDType())
     with np.errstate(invalid="ignore"):     # edge operands beyond int64
         want = {t: a.astype(t) for t in types}
     for name, v in layouts(a).items():

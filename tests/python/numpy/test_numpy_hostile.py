@@ -12,10 +12,12 @@ import pytest
 from conftest import entry_point_refuses_subinterpreters
 from numpy_helpers import run_child
 
+import tamvex_numpy as tn
+
 PRELUDE = textwrap.dedent("""
     import numpy as np, tamvex, tamvex_numpy as tn
     F, C = tamvex.Float128, tamvex.Complex128
-    a = np.arange(12).astype(tn.float128()) / 7
+    a = np.arange(12).astype(np.dtype(tn.float128)) / 7
     z = a.astype(tn.complex128) * (1 + 2j)
     def attempt(label, fn):
         try:
@@ -37,25 +39,25 @@ CASES = {
         attempt("void_wrong", lambda: a.view("V8").astype(tn.float128))
         attempt("structured", lambda: np.zeros(3, "f8,f8").astype(tn.float128))
         attempt("bad_out", lambda: np.add(a, a, out=np.empty(12, np.int8)))
-        attempt("complex_into_real", lambda: np.add(z, z, out=np.empty(12, tn.float128())))
+        attempt("complex_into_real", lambda: np.add(z, z, out=np.empty(12, np.dtype(tn.float128))))
         attempt("exp_complex", lambda: np.exp(z))
         attempt("floor_divide", lambda: a // 2)
         attempt("dtype_kwarg", lambda: np.add(a, a, dtype=np.float64))
-        attempt("sig", lambda: np.add(a, a, signature=(tn.float128, tn.float128, tn.complex128)))
+        attempt("sig", lambda: np.add(a, a, signature=(tn.Float128DType, tn.Float128DType, tn.Complex128DType)))
         attempt("matmul_mixed", lambda: a.reshape(3, 4) @ np.ones((4, 2)))
         attempt("cast_strings", lambda: a.astype("S5"))
         attempt("linalg", lambda: np.linalg.inv(a[:4].reshape(2, 2)))
         attempt("dot", lambda: np.dot(a, a))
     """,
     "empty": """
-        e = np.empty(0, tn.float128())
-        ez = np.empty((0, 3), tn.complex128())
+        e = np.empty(0, np.dtype(tn.float128))
+        ez = np.empty((0, 3), np.dtype(tn.complex128))
         for name in ["exp", "sin", "negative", "sqrt", "rint", "isnan", "sign"]:
             attempt(name, lambda: getattr(np, name)(e))
         attempt("sum", lambda: np.sum(e)); attempt("prod", lambda: np.prod(ez, axis=0))
         attempt("max", lambda: np.max(e)); attempt("argmax", lambda: np.argmax(e))
         attempt("cumsum", lambda: np.cumsum(e)); attempt("sort", lambda: np.sort(e))
-        attempt("matmul", lambda: np.empty((2, 0), tn.float128()) @ np.empty((0, 3), tn.float128()))
+        attempt("matmul", lambda: np.empty((2, 0), np.dtype(tn.float128)) @ np.empty((0, 3), np.dtype(tn.float128)))
         attempt("vecdot", lambda: np.vecdot(e, e)); attempt("text", lambda: e.astype(str))
         attempt("from_text", lambda: np.array([], dtype=str).astype(tn.float128))
         attempt("zmatmul", lambda: ez.T @ ez)
@@ -77,7 +79,7 @@ CASES = {
         attempt("argsort_2d", lambda: np.argsort(m, axis=0))
         attempt("reduce_where", lambda: np.add.reduce(a, where=a > 0.5, initial=F(0.0)))
         attempt("accumulate_out", lambda: np.add.accumulate(a, out=a))
-        attempt("at", lambda: np.add.at(a, [0, 0, 1], F(1.0)))
+        attempt("at", lambda: np.add.at(a, [0, 0, 1], tn.float128(1.0)))
         attempt("reduceat", lambda: np.add.reduceat(a, [0, 3, 5]))
         attempt("outer", lambda: np.multiply.outer(a[:3], a[:4]))
     """,
@@ -99,7 +101,7 @@ CASES = {
                     tn.from_text(s, complex=target is tn.complex128)
                 except ValueError:
                     pass
-        b = np.empty(1, tn.float128())
+        b = np.empty(1, np.dtype(tn.float128))
         for s in junk[:50]:
             try:
                 b[0] = s
@@ -115,7 +117,7 @@ CASES = {
         class SubStr(str): pass
         class Weird:
             def __float__(self): return 1.0
-        b = np.empty(3, tn.float128()); bz = np.empty(3, tn.complex128())
+        b = np.empty(3, np.dtype(tn.float128)); bz = np.empty(3, np.dtype(tn.complex128))
         attempt("subf", lambda: b.__setitem__(0, SubF(2.5)))
         print("subf_value", b[0] == F(2.5))
         attempt("subc", lambda: bz.__setitem__(0, SubC(1.0, 2.0)))
@@ -124,7 +126,7 @@ CASES = {
         attempt("weird", lambda: b.__setitem__(0, Weird()))
         attempt("uninit", lambda: b.__setitem__(0, F.__new__(F)))
         attempt("uninit_c", lambda: bz.__setitem__(0, C.__new__(C)))
-        attempt("array_of_uninit", lambda: np.array([F(1), F.__new__(F)]))
+        attempt("array_of_uninit", lambda: np.array([F(1), F.__new__(F)], dtype=tn.float128))
         attempt("matrix", lambda: np.asmatrix(a.reshape(3, 4)) * 2)
         attempt("masked", lambda: np.ma.masked_array(a, mask=a > 1).sum())
         attempt("dtype_new_args", lambda: tn.float128(1, 2))
@@ -143,10 +145,10 @@ CASES = {
         def to64(r):
             if isinstance(r, tuple):
                 return tuple(to64(v) for v in r)
-            if isinstance(r, np.ndarray) and r.dtype in (tn.float128(), tn.complex128()):
+            if isinstance(r, np.ndarray) and r.dtype in (np.dtype(tn.float128), np.dtype(tn.complex128)):
                 return r.astype(np.complex128 if r.dtype == tn.complex128 else np.float64)
             return r
-        def agree(label, fn, ref=f, ours=tn.float128()):
+        def agree(label, fn, ref=f, ours=np.dtype(tn.float128)):
             def run():
                 want, got = to64(fn(ref.copy())), to64(fn(ref.astype(ours)))
                 w, o = (want, got) if isinstance(want, tuple) else ((want,), (got,))
@@ -173,7 +175,7 @@ CASES = {
                           ("byteswap", swapped_twice), ("byteswap_structured", struct_swap),
                           ("place", placed), ("flat_assign", flat_set)]:
             agree(label, fn)
-            agree("complex_" + label, fn, g, tn.complex128())
+            agree("complex_" + label, fn, g, np.dtype(tn.complex128))
         agree("arange", lambda x: np.arange(0.5, 3, 0.25, dtype=x.dtype))
         agree("arange_int", lambda x: np.arange(7, dtype=x.dtype))
         for label, sub, ops in [("einsum_dot", "i,i", 2), ("einsum_sum", "i->", 1),
@@ -192,8 +194,11 @@ EXPECTED = {
                      "exp_complex": "UFuncTypeError", "floor_divide": "UFuncTypeError",
                      "dtype_kwarg": "UFuncTypeError", "sig": "UFuncTypeError", "matmul_mixed": "ok",
                      "cast_strings": "TypeError",
-                     # np.linalg casts to float64 (same_kind) and computes there.
-                     "linalg": "ok"},
+                     # np.linalg refuses the numpy scalars' dtypes (numpy >= 2.1);
+                     # on numpy 2.0, where the scalar types are not numpy
+                     # scalars, it casts to float64 and computes there (the
+                     # README says so).
+                     "linalg": "TypeError" if issubclass(tn.float128, np.floating) else "ok"},
 }
 # np.dot on a new DType: refused up to numpy 2.5 (TypeError, from 2.5 ValueError),
 # computed from numpy 2.6 (the bits of matmul: test_numpy_ufuncs.py).
