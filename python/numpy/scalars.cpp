@@ -505,14 +505,16 @@ PyObject *complex_float(PyObject *self) { return complex_real_part_with_warning(
 PyObject *complex_int(PyObject *self) { return complex_real_part_with_warning(self, true); }
 
 // Comparisons: float128 against real operands as numpy orders float64 (any
-// NaN unordered); complex128 == and != against complex operands; numpy's
-// generic comparison for every other operand.
+// NaN unordered), against a rational exactly; complex128 == and != against
+// complex operands; numpy's generic comparison for every other operand.
 PyObject *bool_result(bool b)
 {
     if (b)
         PyArrayScalar_RETURN_TRUE;
     PyArrayScalar_RETURN_FALSE;
 }
+
+PyObject *real_as_integer_ratio(PyObject *self, PyObject *);
 
 PyObject *richcompare(PyObject *a, PyObject *b, int op)
 {
@@ -529,6 +531,24 @@ PyObject *richcompare(PyObject *a, PyObject *b, int op)
         case Py_NE: return bool_result(!(x == y));
         case Py_GT: return bool_result(y < x);
         case Py_GE: return bool_result(y <= x);
+        }
+    }
+    // A rational (Fraction) against a float128: exactly, as Fractions.
+    if ((ra == 1) != (rb == 1) || ra == 0) {
+        PyObject *self = PyObject_TypeCheck(a, &Float128Scalar) ? a : b;
+        PyObject *other = self == a ? b : a;
+        const int rational = PyObject_TypeCheck(self, &Float128Scalar) && !PyLong_Check(other)
+                                 ? PyObject_IsInstance(other, rational_type)
+                                 : 0;
+        if (rational < 0)
+            return nullptr;
+        if (rational && std::isfinite(hi_of(real_of(self)))) {
+            PyObject *ratio = real_as_integer_ratio(self, nullptr);
+            PyObject *q = ratio ? PyObject_CallObject(fraction_type, ratio) : nullptr;
+            Py_XDECREF(ratio);
+            PyObject *r = q ? PyObject_RichCompare(self == a ? q : other, self == a ? other : q, op) : nullptr;
+            Py_XDECREF(q);
+            return r;
         }
     }
     if (op == Py_EQ || op == Py_NE) {
@@ -551,37 +571,42 @@ PyObject *richcompare(PyObject *a, PyObject *b, int op)
 
 // Python's numeric hash of the exact value hi + lo, so that a float128
 // equal to an int, float or Fraction hashes as it does: the hash of a
-// rational is its value modulo P = 2^61 - 1 (sys.hash_info.modulus), with
-// the sign of the value, and -1 made -2.  Reduction modulo P is additive,
-// so the hash is that of hi plus that of lo, brought back from residues.
-// Infinities hash as float's; a NaN hashes by identity, as float's.
+// rational is |value| modulo P = 2^61 - 1 (sys.hash_info.modulus), with the
+// sign of the value, and -1 made -2.  Reduction modulo P is additive, so
+// the residue of the value is that of hi plus that of lo; the residue of a
+// binary64 m * 2^e (m a 53-bit integer) is m * 2^(e mod 61), as 2^61 = 1
+// modulo P.  Infinities hash as float's; a NaN hashes by identity, as
+// float's.
+constexpr uint64_t hash_modulus = (uint64_t(1) << 61) - 1;
+
+uint64_t residue_of(double d)
+{
+    if (d == 0.0)
+        return 0;
+    int e = 0;
+    const double m = std::ldexp(std::frexp(std::fabs(d), &e), 53);
+    e -= 53;
+    const int shift = ((e % 61) + 61) % 61;
+    const unsigned __int128 r = static_cast<unsigned __int128>(static_cast<uint64_t>(m) % hash_modulus) << shift;
+    const uint64_t v = static_cast<uint64_t>(r % hash_modulus);
+    return d < 0 ? (hash_modulus - v) % hash_modulus : v;
+}
+
 Py_hash_t real_hash_of(const tvx::float128 &x, PyObject *self)
 {
     const double hi = hi_of(x), lo = lo_of(x);
-    if (!std::isfinite(hi) || lo == 0.0 || !std::isfinite(lo)) {
-        if (std::isnan(hi) || std::isnan(lo))
-            return PyBaseObject_Type.tp_hash(self);
-        PyObject *f = PyFloat_FromDouble(hi);
+    if (std::isnan(hi) || std::isnan(lo))
+        return PyBaseObject_Type.tp_hash(self);
+    if (!std::isfinite(hi) || !std::isfinite(lo)) {
+        PyObject *f = PyFloat_FromDouble(hi + lo);
         const Py_hash_t h = f ? PyObject_Hash(f) : -1;
         Py_XDECREF(f);
         return h;
     }
-    const uint64_t P = (uint64_t(1) << 61) - 1;
-    auto residue = [&](double d) -> uint64_t {
-        PyObject *f = PyFloat_FromDouble(d);
-        const Py_hash_t h = f ? PyObject_Hash(f) : -1;
-        Py_XDECREF(f);
-        // hash -2 of a float stands for -1, the only value so changed.
-        const int64_t v = h == -2 ? -1 : static_cast<int64_t>(h);
-        return v < 0 ? P - static_cast<uint64_t>(-v) % P : static_cast<uint64_t>(v) % P;
-    };
-    if (PyErr_Occurred())
-        return -1;
-    const uint64_t e = (residue(hi) + residue(lo)) % P;
-    // The hash has the sign of the value: |value| mod P is e, or P - e
-    // below zero (the sign of a normalised or not pair's sum is hi + lo's).
+    const uint64_t e = (residue_of(hi) + residue_of(lo)) % hash_modulus;
     const bool negative = tvx::float128(hi) + tvx::float128(lo) < tvx::float128(0.0);
-    Py_hash_t h = negative ? -static_cast<Py_hash_t>((P - e) % P) : static_cast<Py_hash_t>(e);
+    const Py_hash_t h = negative ? -static_cast<Py_hash_t>((hash_modulus - e) % hash_modulus)
+                                 : static_cast<Py_hash_t>(e);
     return h == -1 ? -2 : h;
 }
 

@@ -127,9 +127,11 @@ def _format_scalar(x, spec):
     if m is None:
         raise ValueError("Invalid format specifier '%s' for object of type 'tamvex_numpy.float128'" % spec)
     fill, align, sign, z, alt, zero, width, group, precision, kind = m.groups()
-    if not _np.isfinite(x) or (kind is None and precision is None):
-        body = format(float(x), (sign or "") + (kind or "")) if not _np.isfinite(x) else str(x)
-        if _np.isfinite(x) and sign in ("+", " ") and not body.startswith("-"):
+    if not _np.isfinite(x):
+        return format(float(x), spec)
+    if kind is None and precision is None:
+        body = str(x)
+        if sign in ("+", " ") and not body.startswith("-"):
             body = sign + body
         return format(body, (fill or "") + (align or ">") + (width or ""))
     n, d = x.as_integer_ratio()
