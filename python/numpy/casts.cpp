@@ -193,7 +193,9 @@ void real_to_int(const char *in, char *out)
     const tvx::float128 below(std::is_signed_v<I> && sizeof(I) == 8 ? tamvex_from_hi_lo(lmin, -1.0)
                                                                      : tamvex_from_double(lmin - 1.0));
     const tvx::float128 above(std::ldexp(1.0, std::numeric_limits<I>::digits));
-    if (!(below < x && x < above)) {
+    // A NaN or infinite trailing part ({3, NaN}) is NaN as a whole, though
+    // the comparisons look at the leading part first.
+    if (!std::isfinite(lo_of(x)) || !(below < x && x < above)) {
         std::feraiseexcept(FE_INVALID);
         store_as<I>(out, std::numeric_limits<I>::min());
         return;

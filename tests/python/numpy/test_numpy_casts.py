@@ -116,7 +116,9 @@ def test_float128_to_integers_truncates(t):
     assert got == [int(value(p)) for p in inside]          # int(Fraction) truncates
     beyond = [(float(hi_bound) + 1.0, 0.5), (float(lo_bound) - 1.0, -0.5), (1e300, 0.0), (-1e300, 0.0)]
     beyond = [p for p in beyond if not lo_bound - 1 < value(p) < hi_bound + 1]
-    outside = real_array(beyond + [(math.nan, 0.0), (math.inf, 0.0), (-math.inf, 0.0)])
+    # A NaN or infinite trailing part makes the value NaN, whatever hi is.
+    outside = real_array(beyond + [(math.nan, 0.0), (math.inf, 0.0), (-math.inf, 0.0), (3.0, math.nan),
+                                   (-3.0, math.inf)])
     with pytest.warns(RuntimeWarning, match="invalid value"):
         r = outside.astype(t)
     assert r.tolist() == [lo_bound] * len(outside)

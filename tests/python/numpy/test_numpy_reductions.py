@@ -96,6 +96,13 @@ def test_complex_sum_and_prod():
     zs = list(z)
     assert scalar_bits(np.sum(z)) == scalar_bits(fold(lambda x, y: x + y, zs)[-1])
     assert bits(np.cumprod(z[:40])) == [scalar_bits(v) for v in fold(lambda x, y: x * y, zs[:40])]
+    # Over several axes at once: in the order of ravel(order='K').
+    m = z[:60].reshape(6, 10)
+    for view in (m, m.T, m[::2, ::-3]):
+        flat = list(view.ravel(order="K"))
+        assert scalar_bits(np.sum(view)) == scalar_bits(fold(lambda x, y: x + y, flat)[-1])
+        assert scalar_bits(np.prod(view[:2])) == scalar_bits(fold(lambda x, y: x * y, list(view[:2].ravel(order="K")))[-1])
+        assert scalar_bits(np.mean(view)) == scalar_bits(fold(lambda x, y: x + y, flat)[-1] / len(flat))
 
 
 def numpy_max(x, y):
