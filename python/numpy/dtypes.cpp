@@ -40,6 +40,14 @@ int arrfuncs_offset()
 constexpr int float128_type_number = 3000;
 constexpr int complex128_type_number = 3001;
 
+// The descriptors' one-letter codes (dtype.char), letters np.dtype() does
+// not know: numpy gives a new DType's descriptor '\0', which np.dtype()
+// reads as bool, so that np.vectorize(f)(a), which rebuilds its result's
+// dtype from the char, silently made bool arrays; with these it raises
+// TypeError "data type 'y' not understood" (give otypes=[a.dtype]).
+constexpr char float128_char = 'y';
+constexpr char complex128_char = 'Y';
+
 PyArray_Descr *float128_singleton = nullptr;
 PyArray_Descr *complex128_singleton = nullptr;
 
@@ -299,7 +307,7 @@ void copyswap(void *dst, void *src, int swap, void *arr)
 
 int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, const char *class_name,
                npy_intp elsize, PyTypeObject *scalar_type, std::vector<PyArrayMethod_Spec *> &casts,
-               PyType_Slot *slots, int type_number, PyArray_Descr **singleton)
+               PyType_Slot *slots, int type_number, char type_char, PyArray_Descr **singleton)
 {
     PyTypeObject *t = reinterpret_cast<PyTypeObject *>(dtype);
     Py_SET_REFCNT(reinterpret_cast<PyObject *>(t), 1);
@@ -331,6 +339,7 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     d->elsize = elsize;
     d->alignment = alignof(double);
     d->type_num = type_number;
+    d->type = type_char;
     PyArray_ArrFuncs *f = PyDataType_GetArrFuncs(d);
     f->copyswapn = elsize == 16 ? copyswapn<16> : copyswapn<32>;
     f->copyswap = elsize == 16 ? copyswap<16> : copyswap<32>;
@@ -386,12 +395,12 @@ int init_dtypes(PyObject *module)
     std::vector<PyArrayMethod_Spec *> real_methods = real_casts();
     if (make_dtype(module, &Float128DType, "tamvex_numpy._core.Float128DType", "Float128DType", 16,
                    &Float128Scalar, real_methods, real_slots,
-                   float128_type_number, &float128_singleton) < 0)
+                   float128_type_number, float128_char, &float128_singleton) < 0)
         return -1;
     std::vector<PyArrayMethod_Spec *> complex_methods = complex_casts();
     return make_dtype(module, &Complex128DType, "tamvex_numpy._core.Complex128DType", "Complex128DType", 32,
                       &Complex128Scalar, complex_methods, complex_slots,
-                      complex128_type_number, &complex128_singleton);
+                      complex128_type_number, complex128_char, &complex128_singleton);
 }
 
 }  // namespace tvxnp

@@ -176,6 +176,11 @@ CASES = {
                           ("place", placed), ("flat_assign", flat_set)]:
             agree(label, fn)
             agree("complex_" + label, fn, g, np.dtype(tn.complex128))
+        agree("vectorize_otypes", lambda x: np.vectorize(lambda v: v * 2, otypes=[x.dtype])(x))
+        agree("complex_vectorize_otypes", lambda x: np.vectorize(lambda v: v * 2, otypes=[x.dtype])(x), g,
+              tn.complex128)
+        attempt("vectorize", lambda: np.vectorize(lambda v: v * 2)(f.astype(tn.float128)))
+        attempt("as_strided", lambda: np.lib.stride_tricks.as_strided(f.astype(tn.float128), (2,), (32,)))
         agree("arange", lambda x: np.arange(0.5, 3, 0.25, dtype=x.dtype))
         agree("arange_int", lambda x: np.arange(7, dtype=x.dtype))
         for label, sub, ops in [("einsum_dot", "i,i", 2), ("einsum_sum", "i->", 1),
@@ -207,8 +212,12 @@ EXPECTED["wrong_dtypes"]["dot"] = "ok" if NUMPY_COMPUTES_DOT else ("TypeError", 
 # np.einsum's default path knows numpy's own types only: it refuses the
 # dtypes (before numpy 2.6 it read its tables at the type number: a crash or
 # zeros).
+# np.vectorize without otypes rebuilds the result's dtype from dtype.char,
+# which np.dtype() does not read for new DTypes; as_strided reads the array
+# interface, whose type string for them is their name.
 EXPECTED["numpy_calls"] = {label: "TypeError"
-                           for label in ("einsum_dot", "einsum_sum", "einsum_matmul", "einsum_trace")}
+                           for label in ("einsum_dot", "einsum_sum", "einsum_matmul", "einsum_trace", "vectorize",
+                                         "as_strided")}
 
 
 @pytest.mark.parametrize("case", sorted(CASES))
@@ -230,7 +239,7 @@ def test_hostile_case_ends_cleanly(case):
         assert lines["lying_int"] == "ok" and lines["huge_int"] == "OverflowError"
         assert lines["to_text_bad"] == "TypeError" and lines["to_text_digits"] == "ValueError"
     if case == "numpy_calls":
-        assert all(v == "ok" for k, v in lines.items() if not k.startswith("einsum")), r.stdout
+        assert all(v == "ok" for k, v in lines.items() if k not in EXPECTED[case]), r.stdout
     if case == "garbage_text":
         assert lines["garbage"] == "ok"
 
