@@ -22,6 +22,7 @@
 #include "text.hpp"
 
 #include <numpy/arrayscalars.h>
+#include <numpy/ufuncobject.h>
 
 #include <cmath>
 
@@ -384,6 +385,64 @@ binaryfunc generic_slot(Op op)
     return nullptr;
 }
 
+// numpy's floating-point errors of a float64 scalar operation (np.errstate:
+// warn, raise, ignore, call), read from the operands and the result, never
+// from the binary64 flags of the double-double steps (which can be raised on
+// the way to a finite exact result): a NaN operand is quiet; x / 0 and
+// x // 0 divide by zero (invalid for 0 / 0), x % 0 is invalid, divmod by
+// zero both, 0 ** negative divides by zero; otherwise a NaN result is
+// invalid and an infinite result of finite operands overflows.
+const char *op_name(Op op)
+{
+    switch (op) {
+    case Op::add: return "scalar add";
+    case Op::subtract: return "scalar subtract";
+    case Op::multiply: return "scalar multiply";
+    case Op::divide: return "scalar divide";
+    case Op::floor_divide: return "scalar floor_divide";
+    case Op::remainder: return "scalar remainder";
+    case Op::power: return "scalar power";
+    }
+    return "scalar operation";
+}
+
+int real_errors(Op op, const tvx::float128 &x, const tvx::float128 &y, const tvx::float128 &r)
+{
+    if (tvx::isnan(x) || tvx::isnan(y))
+        return 0;
+    const tvx::float128 zero(0.0);
+    if (y == zero && (op == Op::divide || op == Op::floor_divide))
+        return x == zero ? NPY_FPE_INVALID : NPY_FPE_DIVIDEBYZERO;
+    if (y == zero && op == Op::remainder)
+        return NPY_FPE_INVALID;
+    if (op == Op::power && x == zero && y < zero)
+        return NPY_FPE_DIVIDEBYZERO;
+    if (tvx::isnan(r))
+        return NPY_FPE_INVALID;
+    return tvx::isinf(r) && !tvx::isinf(x) && !tvx::isinf(y) ? NPY_FPE_OVERFLOW : 0;
+}
+
+int complex_errors(const tvx::complex128 &z, const tvx::complex128 &w, const tvx::complex128 &r)
+{
+    auto any = [](const tvx::complex128 &v, bool (*f)(tvx::float128)) { return f(v.real()) || f(v.imag()); };
+    if (any(z, tvx::isnan) || any(w, tvx::isnan))
+        return 0;
+    if (any(r, tvx::isnan))
+        return NPY_FPE_INVALID;
+    return any(r, tvx::isinf) && !any(z, tvx::isinf) && !any(w, tvx::isinf) ? NPY_FPE_OVERFLOW : 0;
+}
+
+// The result object, or null when np.errstate turns an error into an
+// exception (the result then dropped).
+PyObject *checked(PyObject *result, int errors, const char *name)
+{
+    if (result && errors && PyUFunc_GiveFloatingpointErrors(name, errors) < 0) {
+        Py_DECREF(result);
+        return nullptr;
+    }
+    return result;
+}
+
 // A binary operation of a float128 or complex128 scalar with another
 // operand (either side): float128 when both are real operands, complex128
 // when both are complex operands and one is complex (+ - * / only), else
@@ -395,22 +454,26 @@ PyObject *binary(Op op, PyObject *a, PyObject *b)
     const int rb = ra == 1 ? real_operand(b, &y) : 0;
     if (ra < 0 || rb < 0)
         return nullptr;
-    if (ra == 1 && rb == 1)
-        return new_real(real_binary(op, x, y));
+    if (ra == 1 && rb == 1) {
+        const tvx::float128 r = real_binary(op, x, y);
+        return checked(new_real(r), real_errors(op, x, y, r), op_name(op));
+    }
     tvx::complex128 z, w;
     const int ca = complex_operand(a, &z);
     const int cb = ca == 1 ? complex_operand(b, &w) : 0;
     if (ca < 0 || cb < 0)
         return nullptr;
     if (ca == 1 && cb == 1) {
+        tvx::complex128 r;
         switch (op) {
-        case Op::add: return new_complex(z + w);
-        case Op::subtract: return new_complex(z - w);
-        case Op::multiply: return new_complex(z * w);
-        case Op::divide: return new_complex(z / w);
-        default:
-            break;   // numpy's: complex128 has no power, floor division or remainder loops
+        case Op::add: r = z + w; break;
+        case Op::subtract: r = z - w; break;
+        case Op::multiply: r = z * w; break;
+        case Op::divide: r = z / w; break;
+        default: r = z; break;   // numpy's: complex128 has no power, floor division or remainder loops
         }
+        if (op == Op::add || op == Op::subtract || op == Op::multiply || op == Op::divide)
+            return checked(new_complex(r), complex_errors(z, w, r), op_name(op));
     }
     if (op == Op::power && generic_number())
         return generic_number()->nb_power(a, b, Py_None);
@@ -453,7 +516,8 @@ PyObject *nb_divmod(PyObject *a, PyObject *b)
     PyObject *t = mo ? PyTuple_Pack(2, qo, mo) : nullptr;
     Py_XDECREF(qo);
     Py_XDECREF(mo);
-    return t;
+    const int errors = real_errors(Op::floor_divide, x, y, q) | real_errors(Op::remainder, x, y, m);
+    return checked(t, errors, "scalar divmod");
 }
 
 PyObject *real_negative(PyObject *self) { return new_real(-real_of(self)); }

@@ -241,3 +241,30 @@ def test_numpy_sees_numpy_scalars():
     a = np.array([1, np.nan, 2.5], dtype=R)
     assert np.nansum(a) == 3.5 and np.nanmax(a) == 2.5 and np.nanmean(a) == 1.75
     assert np.finfo(np.dtype(R)).eps == R(2.0 ** -102)
+
+
+ERROR_CASES = [lambda a, b: a / b, lambda a, b: a // b, lambda a, b: a % b, lambda a, b: a ** b,
+               lambda a, b: a * b, lambda a, b: a + b, lambda a, b: a - b, divmod]
+ERROR_OPERANDS = [(1.0, 0.0), (0.0, 0.0), (-1.0, 0.5), (0.0, -1.0), (1e308, 10.0), (1e308, 1e308), (math.inf, math.inf),
+                  (math.nan, 0.0), (2.0, 3.0)]
+
+
+def test_floating_point_errors_are_float64s():
+    import warnings
+    for op in ERROR_CASES:
+        for a, b in ERROR_OPERANDS:
+            with warnings.catch_warnings(record=True) as w64:
+                warnings.simplefilter("always")
+                op(np.float64(a), np.float64(b))
+            with warnings.catch_warnings(record=True) as w128:
+                warnings.simplefilter("always")
+                op(R(a), R(b))
+            assert [str(m.message) for m in w128] == [str(m.message) for m in w64], (op, a, b)
+    with np.errstate(divide="raise"):
+        with pytest.raises(FloatingPointError):
+            R(1) / 0
+    with np.errstate(all="raise"):
+        # A finite result raises nothing, whatever the steps' binary64 flags.
+        assert R(1e308) * 1e-10 == R(1e308) * R(1e-10) and R(1e308) / 3 > 0
+    with np.errstate(all="ignore"):
+        assert math.isinf(float(R(1) / 0))
