@@ -21,6 +21,11 @@
 //    imaginary part, float128 itself, complex64 and complex128 part by part.
 //  from complex128 ("same_kind"): complex128 and complex64, each part
 //    rounded as float64 / float32 above.
+//  complex128 -> float128, float64, float32 ("unsafe"): the real part (as
+//    above), with numpy's ComplexWarning "Casting complex values to real
+//    discards the imaginary part" once a cast, as numpy's complex types give.
+//  float128 -> long double ("same_kind"): hi + lo rounded once (one long
+//    double addition of the exact lanes).
 #include "casts.hpp"
 
 #include <cfenv>
@@ -162,6 +167,47 @@ float float_of(const tvx::float128 &x)
 void real_to_double(const char *in, char *out) { store_as(out, double_of(load_real(in))); }
 void real_to_float(const char *in, char *out) { store_as(out, float_of(load_real(in))); }
 
+void real_to_longdouble(const char *in, char *out)
+{
+    const tvx::float128 x = load_real(in);
+    store_as(out, static_cast<long double>(hi_of(x)) + static_cast<long double>(lo_of(x)));
+}
+
+void complex_to_real(const char *in, char *out) { store_real(out, load_complex(in).real()); }
+void complex_to_double(const char *in, char *out) { store_as(out, double_of(load_complex(in).real())); }
+void complex_to_float(const char *in, char *out) { store_as(out, float_of(load_complex(in).real())); }
+
+// The loop of a cast that drops the imaginary part, after numpy's warning.
+template <void (*Convert)(const char *, char *)>
+int discarding_get_loop(PyArrayMethod_Context *, int, int, const npy_intp *, PyArrayMethod_StridedLoop **out_loop,
+                        NpyAuxData **out_data, NPY_ARRAYMETHOD_FLAGS *flags)
+{
+    PyObject *exceptions = PyImport_ImportModule("numpy.exceptions");
+    PyObject *warning = exceptions ? PyObject_GetAttrString(exceptions, "ComplexWarning") : nullptr;
+    Py_XDECREF(exceptions);
+    if (!warning)
+        return -1;
+    const int r = PyErr_WarnEx(warning, "Casting complex values to real discards the imaginary part", 1);
+    Py_DECREF(warning);
+    if (r < 0)
+        return -1;
+    *out_loop = cast_loop<Convert>;
+    *out_data = nullptr;
+    *flags = static_cast<NPY_ARRAYMETHOD_FLAGS>(exact_flags);
+    return 0;
+}
+
+template <void (*Convert)(const char *, char *)>
+PyArrayMethod_Spec *discarding_cast(const char *name, PyArray_DTypeMeta *to)
+{
+    PyArray_DTypeMeta **dtypes = new PyArray_DTypeMeta *[2]{nullptr, to};
+    PyType_Slot *slots = new PyType_Slot[2]{
+        {NPY_METH_get_loop, reinterpret_cast<void *>(discarding_get_loop<Convert>)}, {0, nullptr}};
+    return new PyArrayMethod_Spec{name, 1, 1, NPY_UNSAFE_CASTING,
+                                  static_cast<NPY_ARRAYMETHOD_FLAGS>(exact_flags | NPY_METH_SUPPORTS_UNALIGNED),
+                                  dtypes, slots};
+}
+
 void complex_to_cdouble(const char *in, char *out)
 {
     const tvx::complex128 z = load_complex(in);
@@ -279,6 +325,8 @@ std::vector<PyArrayMethod_Spec *> real_casts()
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
     methods.push_back(make_cast("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
+    methods.push_back(make_cast("tamvex_float128_to_longdouble", nullptr, &PyArray_LongDoubleDType,
+                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_longdouble>));
     methods.push_back(make_cast("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
     methods.push_back(make_cast("tamvex_float128_to_bool", nullptr, &PyArray_BoolDType, NPY_UNSAFE_CASTING,
@@ -319,6 +367,9 @@ std::vector<PyArrayMethod_Spec *> complex_casts()
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
     methods.push_back(make_cast("tamvex_complex128_to_complex64", nullptr, &PyArray_CFloatDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
+    methods.push_back(discarding_cast<complex_to_real>("tamvex_complex128_to_tamvex_float128", &Float128DType));
+    methods.push_back(discarding_cast<complex_to_double>("tamvex_complex128_to_float64", &PyArray_DoubleDType));
+    methods.push_back(discarding_cast<complex_to_float>("tamvex_complex128_to_float32", &PyArray_FloatDType));
     add_complex_text_casts(methods);
     return methods;
 }

@@ -15,7 +15,7 @@ import numpy as np
 import pytest
 
 import tamvex_numpy as tn
-from numpy_helpers import EDGE_PAIRS, bits, complex_array, operands, random_pairs, real_array, value
+from numpy_helpers import EDGE_PAIRS, bits, complex_array, f64_bits, lane, operands, random_pairs, real_array, value
 
 INT_TYPES = [np.int8, np.uint8, np.int16, np.uint16, np.int32, np.uint32, np.int64, np.uint64,
              np.longlong, np.ulonglong]
@@ -182,3 +182,31 @@ def test_casts_take_strided_and_unaligned_data():
     odd = raw[1:].view(np.int64)
     odd[...] = ints
     assert bits(odd.astype(tn.float128)) == bits(ints.astype(tn.float128)) == bits(ints[::-1].astype(tn.float128))[::-1]
+
+
+def test_complex_to_real_casts_keep_the_real_part_with_numpys_warning():
+    quads = [(1.0, 2.0 ** -60, -0.5, 0.0), (-3.0, 0.0, math.inf, 0.0), (math.nan, 0.0, 1.0, 0.0), (0.1, 1e-18, 2.0, 0.0)]
+    z = complex_array(quads)
+    for target, want in [(tn.float128, [(q[0], q[1]) for q in quads]),
+                         (np.float64, [q[0] + q[1] for q in quads]),
+                         (np.float32, [float(np.float32(q[0] + q[1])) for q in quads])]:
+        with pytest.warns(np.exceptions.ComplexWarning, match="discards the imaginary part"):
+            got = z.astype(target)
+        if target is tn.float128:
+            assert bits(got) == [tuple(lane(f64_bits(v)) for v in p) for p in want]
+        else:
+            assert [v if v == v else "nan" for v in got.tolist()] == [v if v == v else "nan" for v in want]
+    assert not np.can_cast(np.dtype(tn.complex128), np.dtype(tn.float128), "same_kind")
+    b = np.zeros(1, dtype=tn.float128)
+    with pytest.warns(np.exceptions.ComplexWarning):
+        b[0] = tn.complex128(1.5, 2)
+    assert b[0] == 1.5
+
+
+@pytest.mark.skipif(np.finfo(np.longdouble).nmant <= 52, reason="long double is binary64 here")
+def test_float128_to_longdouble_rounds_once():
+    pairs = [p for p in operands(seed=56, count=60) if all(map(math.isfinite, p))]
+    got = list(real_array(pairs).astype(np.longdouble))
+    want = [np.longdouble(hi) + np.longdouble(lo) for hi, lo in pairs]    # one rounding of the exact sum
+    assert [Fraction(*np.longdouble(g).as_integer_ratio()) for g in got] == \
+        [Fraction(*w.as_integer_ratio()) for w in want]
