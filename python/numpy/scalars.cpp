@@ -555,7 +555,9 @@ int complex_bool(PyObject *self)
 // real part, as np.complex128 gives them.
 PyObject *complex_real_part_with_warning(PyObject *self, bool as_int)
 {
-    PyObject *warning = PyObject_GetAttrString(PyImport_AddModule("numpy.exceptions"), "ComplexWarning");
+    PyObject *exceptions = PyImport_ImportModule("numpy.exceptions");
+    PyObject *warning = exceptions ? PyObject_GetAttrString(exceptions, "ComplexWarning") : nullptr;
+    Py_XDECREF(exceptions);
     if (!warning)
         return nullptr;
     const int w = PyErr_WarnEx(warning, "Casting complex values to real discards the imaginary part", 1);
@@ -777,6 +779,8 @@ PyObject *real_round(PyObject *self, PyObject *args)
     if (!PyArg_ParseTuple(args, "|O:__round__", &ndigits))
         return nullptr;
     const tvx::float128 x = real_of(self);
+    if (ndigits == Py_None && !std::isfinite(hi_of(x) + lo_of(x)))
+        return real_int_of(tvx::float128(hi_of(x) + lo_of(x)));
     if (ndigits == Py_None) {
         const tvx::float128 f = tvx::floor(x), half(0.5), one(1.0);
         const tvx::float128 diff = x - f;
@@ -785,7 +789,7 @@ PyObject *real_round(PyObject *self, PyObject *args)
             r = f + one;
         return real_int_of(r);
     }
-    if (!std::isfinite(hi_of(x)))
+    if (!std::isfinite(hi_of(x) + lo_of(x)))
         return new_real(x);
     PyObject *n = PyNumber_Index(ndigits);
     PyObject *d = n ? exact_decimal(x) : nullptr;

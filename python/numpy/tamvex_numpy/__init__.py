@@ -122,12 +122,13 @@ def _format_scalar(x, spec):
     formatted as the float they are.  Without a type or precision the text
     is the shortest one that reads back (str)."""
     import decimal
+    import math
     import re
     m = re.fullmatch(r"(?:(.)?([<>=^]))?([-+ ])?(z)?(#)?(0)?(\d+)?([,_])?(?:\.(\d+))?([eEfFgGn%])?", spec, re.S)
     if m is None:
         raise ValueError("Invalid format specifier '%s' for object of type 'tamvex_numpy.float128'" % spec)
     fill, align, sign, z, alt, zero, width, group, precision, kind = m.groups()
-    if not _np.isfinite(x):
+    if not math.isfinite(float(x)):
         return format(float(x), spec)
     if kind is None and precision is None:
         body = str(x)
@@ -139,6 +140,8 @@ def _format_scalar(x, spec):
     exact = context.divide(decimal.Decimal(abs(n)), decimal.Decimal(d))
     negative = n < 0 or (n == 0 and str(x).startswith("-"))
     p = 6 if precision is None else int(precision)
+    if p > 100000:
+        raise ValueError("precision too big")
     upper = kind in ("E", "F", "G")
 
     def fixed(v, digits):

@@ -135,6 +135,41 @@ CASES = {
         attempt("to_text_bad", lambda: tn.to_text(1.5))
         attempt("to_text_digits", lambda: tn.to_text(F(1.0), 10 ** 30))
     """,
+    "scalar_objects": """
+        # The scalar types against odd arguments, specs and pairs: each call
+        # ends with a result or an exception, never a crash.
+        from decimal import Decimal
+        from fractions import Fraction
+        class Liar:
+            def __float__(self): raise RuntimeError("no")
+            def __index__(self): raise RuntimeError("no")
+        class BadRatio(Fraction):
+            @property
+            def numerator(self): raise RuntimeError("no")
+        args = [b"1.5", bytearray(b"1"), "9" * 100000, "-" * 1000, "1e99999999999", Decimal("sNaN"), Decimal("-inf"),
+                Decimal("1e-999999"), Fraction(10 ** 400, 3), Fraction(1, 10 ** 400), Liar(), BadRatio(1, 2),
+                np.ones(2), np.array(1.5), np.longdouble("1e4000"), np.clongdouble(1), None, 1 + 0j, [], F.__new__(F),
+                C.__new__(C), 2 ** 2000, -(2 ** 1100)]
+        for k, v in enumerate(args):
+            attempt("new_%d" % k, lambda: tn.float128(v))
+            attempt("complex_new_%d" % k, lambda: tn.complex128(v))
+            attempt("pair_%d" % k, lambda: tn.complex128(1, v))
+        x = tn.float128(1) / 3
+        for k, spec in enumerate(["", "\\x00", "%" * 100, "99999999999f", ".99999999999f", "<>=^10", "z#0,.3e",
+                                  "x", "10.400f", "." + "9" * 30]):
+            attempt("format_%d" % k, lambda: format(x, spec))
+        pairs = np.array([np.nan, 1.0, 1.0, np.nan, np.inf, -np.inf, 0.0, np.inf, 1e308, 1e308, 5e-324, -5e-324])
+        for k, y in enumerate(pairs.view(tn.float128)):
+            for label, fn in [("hash", hash), ("int", int), ("round", round), ("ratio", lambda v: v.as_integer_ratio()),
+                              ("fmt", lambda v: format(v, ".40e")), ("round3", lambda v: round(v, 3)),
+                              ("divmod", lambda v: divmod(v, x)), ("pow", lambda v: v ** x), ("str", str)]:
+                attempt("%s_%d" % (label, k), lambda: fn(y))
+        for k, other in enumerate([Liar(), BadRatio(1, 2), object(), "1", None, np.ones(3), 1j, F(2), C(1.0, 2.0)]):
+            for label, fn in [("add", lambda: x + other), ("radd", lambda: other + x), ("lt", lambda: x < other),
+                              ("eq", lambda: x == other), ("pow", lambda: x ** other), ("mod", lambda: x % other)]:
+                attempt("%s_other_%d" % (label, k), fn)
+        print("scalars done")
+    """,
     "numpy_calls": """
         # numpy functions that need the dtype's nonzero, fill and copyswap
         # functions, each on a float128 / complex128 array and on the same
@@ -238,6 +273,10 @@ def test_hostile_case_ends_cleanly(case):
         # An int subclass is an int: its value is read, __index__ is not called.
         assert lines["lying_int"] == "ok" and lines["huge_int"] == "OverflowError"
         assert lines["to_text_bad"] == "TypeError" and lines["to_text_digits"] == "ValueError"
+    if case == "scalar_objects":
+        assert lines["scalars"] == "done"
+        assert lines["new_0"] == lines["new_16"] == "TypeError" and lines["new_4"] == "ok"
+        assert lines["format_7"] == "ValueError" and lines["new_7"] == "ok"
     if case == "numpy_calls":
         assert all(v == "ok" for k, v in lines.items() if k not in EXPECTED[case]), r.stdout
     if case == "garbage_text":
