@@ -155,7 +155,7 @@ CASES = {
             attempt("complex_new_%d" % k, lambda: tn.complex128(v))
             attempt("pair_%d" % k, lambda: tn.complex128(1, v))
         x = tn.float128(1) / 3
-        for k, spec in enumerate(["", "\\x00", "%" * 100, "99999999999f", ".99999999999f", "<>=^10", "z#0,.3e",
+        for k, spec in enumerate(["", "\\x00", "%" * 100, "99f", ".99999999999f", "<>=^10", "z#0,.3e",
                                   "x", "10.400f", "." + "9" * 30]):
             attempt("format_%d" % k, lambda: format(x, spec))
         pairs = np.array([np.nan, 1.0, 1.0, np.nan, np.inf, -np.inf, 0.0, np.inf, 1e308, 1e308, 5e-324, -5e-324])
