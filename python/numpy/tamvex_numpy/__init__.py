@@ -30,7 +30,41 @@ try:
 except ModuleNotFoundError as _error:
     raise ImportError(_REQUIREMENT + "; this installation was built without numpy") from _error
 
-__all__ = ["float128", "complex128", "Float128DType", "Complex128DType", "to_text", "from_text", "finfo"]
+__all__ = ["float128", "complex128", "Float128DType", "Complex128DType", "to_text", "from_text", "finfo", "real",
+           "imag"]
+
+
+def _parts(z):
+    # The float128 view of a complex128 array with a last axis of length 2
+    # (real, imaginary): the new length-1 axis is contiguous whatever z's
+    # strides, so numpy views it at half the element size.
+    return z[..., None].view(_np.dtype(float128))
+
+
+def real(z):
+    """The real parts of a complex128 array as a float128 view (writing it
+    writes z), as np.real gives them for numpy's complex types; numpy's
+    z.real and np.real see only numpy's own complex types and return z
+    itself.  A float128 array is returned as it is; anything else goes to
+    np.real."""
+    a = _np.asanyarray(z)
+    if isinstance(a.dtype, Complex128DType):
+        return _parts(a)[..., 0]
+    return a if isinstance(a.dtype, Float128DType) else _np.real(z)
+
+
+def imag(z):
+    """The imaginary parts of a complex128 array as a float128 view (numpy's
+    z.imag gives zeros for it); zeros for a float128 array, read-only as
+    np.imag gives them; anything else goes to np.imag."""
+    a = _np.asanyarray(z)
+    if isinstance(a.dtype, Complex128DType):
+        return _parts(a)[..., 1]
+    if isinstance(a.dtype, Float128DType):
+        zeros = _np.zeros_like(a)
+        zeros.flags.writeable = False
+        return zeros
+    return _np.imag(z)
 
 
 def _map_text(fn, x, out_dtype):
