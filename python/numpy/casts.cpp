@@ -5,8 +5,8 @@
 //    nearest binary64 hi and the exact remainder lo (at most 11 bits).
 //  from float128, rounded to nearest, ties to even ("same_kind"):
 //    float64 is the single binary64 sum hi + lo (a zero with the sign of
-//    hi); float32 rounds the exact
-//    value once (round to odd into binary64, then to binary32).
+//    hi); float32 and float16 round the exact value once (round to odd
+//    into binary64, then to the format).
 //  from float128 to integers ("unsafe"): truncated toward zero, exact for
 //    every value in range.  A NaN or a value whose truncation is out of range
 //    gives the type's minimum (0 for unsigned types) and raises the invalid
@@ -30,6 +30,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -139,30 +140,60 @@ void real_to_complex(const char *in, char *out)
 void copy16(const char *in, char *out) { std::memmove(out, in, 16); }
 void copy32(const char *in, char *out) { std::memmove(out, in, 32); }
 
-// hi + lo rounded once to binary32: the sum is first rounded to odd in
-// binary64 (the neighbour with an odd last bit when the sum is inexact),
-// which keeps the information of the discarded bits, and 53 >= 24 + 2 bits
-// make the second rounding correct.
-float float_of(const tvx::float128 &x)
+// hi + lo rounded to odd in binary64: the sum itself when exact, else the
+// neighbour of the exact value with an odd last bit.  It keeps the
+// information of the discarded bits, so that rounding it once more, to a
+// format of p <= 51 bits (53 >= p + 2), rounds the exact value correctly.
+double odd_of(const tvx::float128 &x)
 {
     const double a = hi_of(x), b = lo_of(x);
     const double s = a + b;
     if (s == 0.0 && a == 0.0)
-        return static_cast<float>(a);
+        return a;
     if (!std::isfinite(s))
-        return static_cast<float>(s);
+        return s;
     const double bb = s - a;
     const double err = (a - (s - bb)) + (b - bb);
     if (err == 0.0)
-        return static_cast<float>(s);
+        return s;
     const double below = err > 0.0 ? s : std::nextafter(s, -INFINITY);
     const double above = std::nextafter(below, INFINITY);
     std::uint64_t bits;
     std::memcpy(&bits, &below, sizeof bits);
     // Below zero the magnitudes run the other way, but the test stays on
     // the last bit of the significand, which is what round to odd needs.
-    return static_cast<float>((bits & 1) ? below : above);
+    return (bits & 1) ? below : above;
 }
+
+// hi + lo rounded once to binary32.
+float float_of(const tvx::float128 &x) { return static_cast<float>(odd_of(x)); }
+
+// hi + lo rounded once to binary16 (ties to even): the value rounded to odd
+// is m * 2^q with q the quantum of its binade (2^-24 below 2^-14), m rounded
+// to an integer (ties to even, the default rounding of nearbyint), then
+// encoded; m = 2^11 carries into the exponent field.  65520 and beyond
+// (halfway past the largest binary16, 65504) is infinity.
+npy_half half_of(const tvx::float128 &x)
+{
+    const double d = odd_of(x);
+    const npy_half sign = std::signbit(d) ? 0x8000 : 0;
+    const double a = std::fabs(d);
+    if (std::isnan(a))
+        return sign | 0x7e00;
+    if (a == 0.0)
+        return sign;
+    if (a >= 65520.0)
+        return sign | 0x7c00;
+    int e = 0;
+    std::frexp(a, &e);
+    const int q = std::max(e - 11, -24);
+    const int m = static_cast<int>(std::nearbyint(std::ldexp(a, -q)));
+    if (q == -24)
+        return sign | static_cast<npy_half>(m);
+    return sign | static_cast<npy_half>(((q + 25) << 10) + (m - 1024));
+}
+
+void real_to_half(const char *in, char *out) { store_as(out, half_of(load_real(in))); }
 
 void real_to_double(const char *in, char *out) { store_as(out, double_of(load_real(in))); }
 void real_to_float(const char *in, char *out) { store_as(out, float_of(load_real(in))); }
@@ -325,6 +356,8 @@ std::vector<PyArrayMethod_Spec *> real_casts()
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
     methods.push_back(make_cast("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
+    methods.push_back(make_cast("tamvex_float128_to_float16", nullptr, &PyArray_HalfDType, NPY_SAME_KIND_CASTING,
+                                   exact_flags, cast_loop<real_to_half>));
     methods.push_back(make_cast("tamvex_float128_to_longdouble", nullptr, &PyArray_LongDoubleDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_longdouble>));
     methods.push_back(make_cast("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,

@@ -210,3 +210,40 @@ def test_float128_to_longdouble_rounds_once():
     want = [np.longdouble(hi) + np.longdouble(lo) for hi, lo in pairs]    # one rounding of the exact sum
     assert [Fraction(*np.longdouble(g).as_integer_ratio()) for g in got] == \
         [Fraction(*w.as_integer_ratio()) for w in want]
+
+
+def nearest_half(q):
+    """The binary16 nearest the rational q, ties to even, by search among the
+    neighbours of numpy's float16 of float(q)."""
+    h = np.float16(float(q))
+    if not np.isfinite(h):
+        # float(q) may round up to the halfway point 65520 itself.
+        if abs(q) >= 65520:
+            return h
+        h = np.float16(math.copysign(65504.0, q))
+    cands = [np.nextafter(h, np.float16(-np.inf)), h, np.nextafter(h, np.float16(np.inf))]
+    cands = [c for c in cands if np.isfinite(c)]
+    best = min(abs(Fraction(float(c)) - q) for c in cands)
+    ties = [c for c in cands if abs(Fraction(float(c)) - q) == best]
+    return min(ties, key=lambda c: int(np.array(c).view(np.uint16)) & 1)
+
+
+def test_float128_to_float16_rounds_once():
+    rng = random.Random(57)
+    pairs = [(1.0, 2.0 ** -12), (1.0, -(2.0 ** -12)), (1.0 + 2.0 ** -10, 2.0 ** -12), (1.0 + 2.0 ** -10, -(2.0 ** -64)),
+             (65504.0, 15.999), (65520.0, -(2.0 ** -40)), (65520.0, 0.0), (2.0 ** -25, 2.0 ** -80), (2.0 ** -25, 0.0),
+             (-(2.0 ** -24) * 1.5, 0.0), (2.0 ** -14 - 2.0 ** -25, 2.0 ** -70)]
+    pairs += [normalised_pair(rng.uniform(-1, 1) * 2.0 ** rng.randint(-27, 16), rng) for _ in range(400)]
+    got = real_array(pairs).astype(np.float16)
+    want = [nearest_half(value(p)) for p in pairs]
+    assert got.view(np.uint16).tolist() == [int(np.array(w).view(np.uint16)) for w in want]
+    specials = real_array([(math.inf, 0.0), (-math.inf, 0.0), (math.nan, 0.0), (1e300, 0.0)]).astype(np.float16)
+    assert specials[0] == np.inf and specials[1] == -np.inf and np.isnan(specials[2]) and specials[3] == np.inf
+    # A zero has the sign of its leading part, as in the float64 cast.
+    assert real_array([(-0.0, 0.0), (0.0, -0.0)]).astype(np.float16).view(np.uint16).tolist() == [0x8000, 0]
+
+
+def normalised_pair(hi, rng):
+    lo = math.ulp(hi) * (rng.random() - 0.5)
+    s = hi + lo
+    return s, (hi - s) + lo
