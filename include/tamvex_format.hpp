@@ -14,7 +14,8 @@
 //    fixed | scientific (hexfloat, which has no decimal meaning here)
 //    writes the shortest text that reads back to the value;
 //  - showpos puts '+' before a value whose text has no '-', uppercase
-//    writes E, INF and NAN, and width, fill and left / right / internal
+//    writes E, INF and NAN (not under fixed, which is %f whatever the
+//    case, as for a double), and width, fill and left / right / internal
 //    pad the text as for a number (internal after the sign), width then
 //    being reset to 0.
 // NaN is written "nan" (or "NAN") whatever its sign bit, as the exact
@@ -137,7 +138,7 @@ inline number_style stream_style(const std::ios_base &os)
     const std::streamsize p = os.precision();
     number_style st;
     st.alternate = (f & std::ios_base::showpoint) != 0;
-    st.upper = (f & std::ios_base::uppercase) != 0;
+    st.upper = (f & std::ios_base::uppercase) != 0 && field != std::ios_base::fixed;
     st.sign = (f & std::ios_base::showpos) != 0 ? '+' : 0;
     st.precision = p < 0 ? 6 : p > INT_MAX - TAMVEX_CHARS_MAX ? INT_MAX - TAMVEX_CHARS_MAX : static_cast<int>(p);
     if (field == (std::ios_base::fixed | std::ios_base::scientific))
