@@ -124,20 +124,35 @@ public:
 
 namespace detail {
 
-// The layout of to_string with each number in the style st, the sign of st
-// (showpos, or the '+' and ' ' of a format spec) for the real part only.
-inline std::string complex_text(const complex128 &z, const number_style &st)
+// "<real> + <|imag|>i" or "<real> - <|imag|>i", each number the text that
+// part(x, is_real) gives it (a template, so that to_string links only the
+// text functions it calls).
+template <class Part>
+std::string complex_layout(const complex128 &z, Part part)
 {
     const float128 im = z.imag();
     const char *sign = im < float128(0.0) ? " - " : " + ";
-    number_style im_style = st;
-    im_style.sign = 0;
-    return number_text(z.data.real, st) + sign + number_text(tvx::abs(im).data, im_style) + "i";
+    return part(z.real(), true) + sign + part(tvx::abs(im), false) + "i";
+}
+
+// The layout with each number in the style st, the sign of st (showpos,
+// or the '+' and ' ' of a format spec) for the real part only.
+inline std::string complex_text(const complex128 &z, const number_style &st)
+{
+    return complex_layout(z, [&st](const float128 &x, bool is_real) {
+        number_style part_style = st;
+        if (!is_real)
+            part_style.sign = 0;
+        return number_text(x.data, part_style);
+    });
 }
 
 }  // namespace detail
 
-inline std::string complex128::to_string() const { return detail::complex_text(*this, detail::number_style{}); }
+inline std::string complex128::to_string() const
+{
+    return detail::complex_layout(*this, [](const float128 &x, bool) { return x.to_string(); });
+}
 
 // z as the stream's flags ask, each part as the float128 operator writes
 // it (a fresh stream gives z.to_string()); the width pads the whole text,
