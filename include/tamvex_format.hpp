@@ -60,7 +60,8 @@ namespace detail {
 
 // How a number becomes text: kind 'e', 'f' or 'g' (printf's layouts, hi +
 // lo correctly rounded to `precision`), 's' (the shortest text that reads
-// back) or 't' (to_string's 32 digits); alternate is printf's '#'; sign is
+// back) or 't' (to_string's 32 digits); alternate is printf's '#' (for
+// 's' a point always, as std::format's '#' gives it); sign is
 // 0, '+' or ' ', the character put before a value whose text has no '-'.
 struct number_style {
     char kind = 't';
@@ -70,7 +71,7 @@ struct number_style {
     char sign = 0;
 };
 
-// The exact text of x in layout kind 'e', 'f' or 'g' (codes 1, 3 and 2 of
+// The exact text of x in layout kind 'e', 'f' or 'g' (codes 1, 2 and 3 of
 // tamvex_to_chars_format) with `precision` digits, into a buffer that holds
 // the longest such text (a fixed 1e308 has 309 digits before the point).
 inline std::string printf_text(const tamvex &x, char kind, int precision)
@@ -82,30 +83,31 @@ inline std::string printf_text(const tamvex &x, char kind, int precision)
     return s;
 }
 
-// printf's %#.*e, %#.*f and %#.*g: a point always, and for %g the trailing
-// zeros kept.  %#g is %e with precision P - 1 when its exponent X is below
-// -4 or at least P (P the precision, 0 counting as 1), else %f with
-// P - 1 - X digits; the point goes before the exponent, or at the end.
-// Infinities and NaNs are as without '#'.
-inline std::string alternate_text(const tamvex &x, char kind, int precision)
+// The text of a finite number with a point: as it is if it has one, else
+// with one before the exponent or at the end.
+inline std::string with_point(std::string s)
 {
-    if (!std::isfinite(_tamvex_hi(x)))
-        return printf_text(x, kind, precision);
-    std::string s;
-    if (kind == 'g') {
-        const int p = precision < 0 ? 6 : precision == 0 ? 1 : precision;
-        s = printf_text(x, 'e', p - 1);
-        const int exp10 = std::stoi(s.substr(s.find('e') + 1));
-        if (exp10 >= -4 && exp10 < p)
-            s = printf_text(x, 'f', p - 1 - exp10);
-    } else {
-        s = printf_text(x, kind, precision);
-    }
     if (s.find('.') == std::string::npos) {
         const std::size_t e = s.find('e');
         s.insert(e == std::string::npos ? s.size() : e, 1, '.');
     }
     return s;
+}
+
+// printf's %#.*e, %#.*f and %#.*g: a point always, and for %g the trailing
+// zeros kept.  %#g is %e with precision P - 1 when its exponent X is below
+// -4 or at least P (P the precision, 0 counting as 1), else %f with
+// P - 1 - X digits.  Infinities and NaNs are as without '#'.
+inline std::string alternate_text(const tamvex &x, char kind, int precision)
+{
+    if (!std::isfinite(_tamvex_hi(x)))
+        return printf_text(x, kind, precision);
+    if (kind != 'g')
+        return with_point(printf_text(x, kind, precision));
+    const int p = precision < 0 ? 6 : precision == 0 ? 1 : precision;
+    const std::string s = printf_text(x, 'e', p - 1);
+    const int exp10 = std::stoi(s.substr(s.find('e') + 1));
+    return with_point(exp10 >= -4 && exp10 < p ? printf_text(x, 'f', p - 1 - exp10) : s);
 }
 
 // The text of x in the given style, sign and case applied, not padded.
@@ -119,6 +121,8 @@ inline std::string number_text(const tamvex &x, const number_style &st)
     } else if (st.kind == 's') {
         char buf[TAMVEX_CHARS_MAX];
         s.assign(buf, tamvex_to_chars_shortest(buf, buf + sizeof buf, x));
+        if (st.alternate && std::isfinite(_tamvex_hi(x)))
+            s = with_point(s);
     } else {
         s = st.alternate ? alternate_text(x, st.kind, st.precision) : printf_text(x, st.kind, st.precision);
     }

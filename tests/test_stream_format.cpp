@@ -95,7 +95,8 @@ int main()
         const std::to_chars_result r = tvx::to_chars(buf, buf + sizeof buf, x);
         check(formatted("{}", x), std::string(buf, r.ptr), "{} of " + x.to_string());
     }
-    check(std::format("{}|{:>6}", float128(0.5), float128(-0.0)), "0.5|    -0", "{} of binary64 values");
+    check(std::format("{}|{:>6}|{:#}|{:#}", float128(0.5), float128(-0.0), float128(2.0), float128(1e22)),
+          "0.5|    -0|2.|1.e+22", "{} of binary64 values");
 
     const float128 third = float128(1.0) / 3.0;
     check(std::format("{:.3f}", complex128(third, -2.0)), "0.333 - 2.000i", "complex {:.3f}");
