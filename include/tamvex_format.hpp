@@ -47,9 +47,11 @@
 #if __has_include(<version>)
 #include <version>
 #endif
-// libc++ 16 has a complete <format> without announcing it, under
-// -fexperimental-library.
-#if __cplusplus >= 202002L && (defined(__cpp_lib_format) || (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 16000 && !defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT)))
+// libc++ from 16 on has a usable <format> before it announces it (16
+// under -fexperimental-library, which lifts _LIBCPP_HAS_NO_INCOMPLETE_FORMAT).
+#if __cplusplus >= 202002L &&                                                         \
+    (defined(__cpp_lib_format) ||                                                     \
+     (defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 16000 && !defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT)))
 #define TAMVEX_HAS_FORMAT 1
 #include <format>
 #endif
