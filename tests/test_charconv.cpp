@@ -180,6 +180,7 @@ TEST(CharconvShortest, TableOfTexts)
 TEST(CharconvShortest, NonCanonicalPairsPrintTheirValue)
 {
     EXPECT_EQ(shortest(tamvex_from_hi_lo(1.0, 1.0)), "2");
+    EXPECT_EQ(shortest(tamvex_from_hi_lo(0.0, 2.0)), "2");
     EXPECT_EQ(shortest(tamvex_from_hi_lo(1.0, -1.0)), "0");
     EXPECT_EQ(shortest(tamvex_from_hi_lo(0.0, -0.5)), "-0.5");
     EXPECT_EQ(shortest(tamvex_from_hi_lo(0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+1023)), "inf");
