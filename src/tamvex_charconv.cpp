@@ -87,6 +87,8 @@ using namespace tamvex_text;
 
 extern "C" {
 
+// The C functions: each documented in tamvex_charconv.h.
+
 char *tamvex_to_chars_shortest(char *first, char *last, tamvex x)
 {
     return write_into(first, last, [&](out &o) { write_shortest(o, x); });
@@ -126,6 +128,8 @@ char *tamvex_complex_to_chars_shortest(char *first, char *last, tamvex_complex z
     });
 }
 
+// An optional '(' and its ')' around read_complex; both parts written only
+// when the whole text is valid.
 const char *tamvex_complex_from_chars(const char *first, const char *last, tamvex_complex *z, int fmt,
                                       int *ec)
 {

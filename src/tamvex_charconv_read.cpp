@@ -327,6 +327,9 @@ static int decimal_value_to_pair(const mantissa &m, int64_t ex, double *h, doubl
     return decimal_to_pair(buf, n, k, h, l);
 }
 
+// An optional '-', then a word or a mantissa with the exponent fmt allows
+// (required for scientific, not read for fixed, 'p' for hex); the value
+// rounded to a pair, +-inf or +-0 out of range, the sign applied last.
 const char *read_real(const char *first, const char *last, int fmt, double *hi, double *lo, int *status)
 {
     const char *p = first;

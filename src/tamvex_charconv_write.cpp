@@ -96,6 +96,22 @@ static const u128 *pow10_u128()
     return table;
 }
 
+// The number of bits of v > 0.
+static int bit_length(u128 v)
+{
+    uint64_t vh = (uint64_t)(v >> 64);
+    return vh != 0 ? 128 - __builtin_clzll(vh) : 64 - __builtin_clzll((uint64_t)v);
+}
+
+// The number of decimal digits of k > 0: t = floor(bits * log10 2), by
+// 1233 / 2^12 (exact for every bit length up to 128), is the number of
+// digits of 2^(bits-1) less one, and k has one more when it reaches 10^t.
+static int decimal_length(u128 k)
+{
+    int t = (bit_length(k) * 1233) >> 12;
+    return t + (k >= pow10_u128()[t]);
+}
+
 // floor(x * m / 2^s) for 0 < s < 320 into *out; false when it does not fit
 // in 128 bits.
 static bool mul_shift(u128 x, const uint64_t m[3], int s, u128 *out)
@@ -196,9 +212,7 @@ struct scaled {
 
 static bool scale_to_units(u128 v, int E, scaled *r)
 {
-    uint64_t vh = (uint64_t)(v >> 64);
-    int vlen = vh != 0 ? 128 - __builtin_clzll(vh) : 64 - __builtin_clzll((uint64_t)v);
-    int64_t b = (int64_t)vlen + E;                   // V * 2^E in [2^(b-1), 2^b)
+    int64_t b = (int64_t)bit_length(v) + E;          // V * 2^E in [2^(b-1), 2^b)
     int64_t f = ((b - 1) * 78913) >> 18;             // floor(log10 2^(b-1)), or one less
     for (int attempt = 0; attempt < 2; attempt++) {
         r->q = f - 37 + attempt;
@@ -349,9 +363,7 @@ static bool shortest_fast(u128 l, u128 v, u128 h, int gd, int gu, int E0, char *
     if (!nearest_multiple_inside(sc.va, p10[p], si, &c))
         return false;
     u128 k = c / p10[p];                             // at least 1: c >= in_lo > 0
-    int n = 1;
-    while (n < 39 && k >= p10[n])
-        n++;
+    int n = decimal_length(k);
     put_u128_digits(k, n, digits);
     *exp10 = (int)sc.q + p;
     *n_out = strip_trailing_zeros(digits, n, exp10);
@@ -568,6 +580,8 @@ static bool reachable(double h, double l)
     return half >= -1074 ? fabs(l) <= pow2(half) : l == 0.0;
 }
 
+// The sign of the text of {hi, lo}: NaN and cancellations are unsigned,
+// a zero pair has the sign of hi, else the larger part gives the sign.
 bool text_negative(double hi, double lo)
 {
     if (isnan(hi) || isnan(lo) || (isinf(hi) && isinf(lo) && signbit(hi) != signbit(lo)))
@@ -806,6 +820,9 @@ static int rounded_digits(double hi, double lo, int fmt, int64_t prec, char *dig
     return n;
 }
 
+// The special words, else the sign and the rounded digits in the layout
+// of fmt: scientific, fixed, or general (%g: fixed for exponents from -4 to
+// below the precision, trailing zeros removed).
 void write_format(out &o, tamvex x, int fmt, int precision)
 {
     double hi, lo;
