@@ -418,6 +418,27 @@ static void digits_in_places(bigint a, int E0, int T, char *dst)
     memcpy(dst + T - len, raw, (size_t)len);
 }
 
+// The largest p for which a multiple of 10^p lies between the ends sL and
+// sH (digit strings of length T; the ends included as told), by bisection
+// on p: the smallest multiple of 10^p from sL on, compared with sH.  p = 0
+// always holds (hi + lo itself lies between them), p = T - 1 never does.
+// c is scratch room for T digits.
+static int largest_power_between(const char *sL, bool incl_l, const char *sH, bool incl_hh, int T, char *c)
+{
+    int good = 0, bad = T - 1;
+    while (bad - good > 1) {
+        int p = (good + bad) / 2;
+        bool bump = any_nonzero(sL, T - p, T) || !incl_l;
+        truncate_bump(sL, T, p, bump, c);
+        int cmp = cmp_digits(c, sH, T);
+        if (cmp < 0 || (cmp == 0 && incl_hh))
+            good = p;
+        else
+            bad = p;
+    }
+    return good;
+}
+
 // The exact path of shortest_digits.  With everything in units of 2^E0 and
 // then scaled by 5^-E0 to units of 10^E0, the ends and hi + lo are integers;
 // the largest p for which a multiple of 10^p lies in the interval is found
@@ -460,19 +481,7 @@ static int shortest_exact(const interval &iv, double lo, char *digits, int *exp1
     digits_in_places(L, E0, T, sL);
     digits_in_places(V, E0, T, sV);
 
-    // Bisection on p: exists(0) holds (hi + lo itself), exists(T-1) fails.
-    int good = 0, bad = T - 1;
-    while (bad - good > 1) {
-        int p = (good + bad) / 2;
-        bool bump = any_nonzero(sL, T - p, T) || !incl_l;
-        truncate_bump(sL, T, p, bump, c);
-        int cmp = cmp_digits(c, sH, T);
-        if (cmp < 0 || (cmp == 0 && incl_hh))
-            good = p;
-        else
-            bad = p;
-    }
-    int p = good;
+    int p = largest_power_between(sL, incl_l, sH, incl_hh, T, c);
     // Nearest multiple of 10^p to hi + lo, ties to even.
     bool up = false;
     if (p > 0) {
