@@ -9,7 +9,7 @@
 // is in tamvex_fputils.hpp and tamvex_limits.hpp, and the stream output
 // and std::formatter in tamvex_format.hpp: parts of this header, included
 // at the end (they include nothing of it).  The text form needs the
-// compiled text functions of src/tamvex_io.cpp and src/tamvex_charconv.cpp,
+// compiled text functions of src/ (tamvex_io.cpp, tamvex_charconv*.cpp),
 // which the CMake target tamvex::tamvex brings along.
 #ifndef TAMVEX_HPP
 #define TAMVEX_HPP

@@ -73,12 +73,13 @@ struct number_style {
     char sign = 0;
 };
 
-// The exact text of x in layout kind 'e', 'f' or 'g' (codes 1, 2 and 3 of
-// tamvex_to_chars_format) with `precision` digits, into a buffer that holds
-// the longest such text (a fixed 1e308 has 309 digits before the point).
+// The exact text of x in layout kind 'e', 'f' or 'g' (scientific, fixed
+// or general of tamvex_to_chars_format) with `precision` digits, into a
+// buffer that holds the longest such text (a fixed 1e308 has 309 digits
+// before the point).
 inline std::string printf_text(const tamvex &x, char kind, int precision)
 {
-    const int fmt = kind == 'e' ? 1 : kind == 'f' ? 2 : 3;
+    const int fmt = kind == 'e' ? TAMVEX_CHARS_SCIENTIFIC : kind == 'f' ? TAMVEX_CHARS_FIXED : TAMVEX_CHARS_GENERAL;
     std::string s(TAMVEX_CHARS_MAX + static_cast<std::size_t>(precision > 0 ? precision : 0), '\0');
     char *end = tamvex_to_chars_format(&s[0], &s[0] + s.size(), x, fmt, precision);
     s.resize(end == nullptr ? 0 : static_cast<std::size_t>(end - s.data()));

@@ -62,7 +62,7 @@ mkdir -p build/consumer/source-layout
 ln -sfn "$root/include" build/consumer/source-layout/tamvex
 "${cxx17[@]}" -Iinclude -c tests/consumer/main.cpp -o build/consumer/main-source.o
 "${cxx17[@]}" -Ibuild/consumer/source-layout -c tests/consumer/nested.cpp -o build/consumer/nested-source.o
-"${cxx17[@]}" -Iinclude build/consumer/main-source.o build/consumer/nested-source.o src/tamvex_io.cpp src/tamvex_charconv.cpp \
+"${cxx17[@]}" -Iinclude build/consumer/main-source.o build/consumer/nested-source.o src/*.cpp \
     -o build/consumer/from_source
 build/consumer/from_source >/dev/null
 libdir=$(dirname "$(find "$prefix" -name libtamvex_io.a)")
@@ -139,7 +139,7 @@ echo "$(echo "$headers" | wc -w) headers, each with GCC and clang as C++17 and C
 
 stage "std::format of float128 and complex128 (clang 16, libc++)"
 ${libcxx[0]} -O1 -Wall -Wextra -Werror -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF -Iinclude \
-    tests/test_stream_format.cpp src/tamvex_io.cpp src/tamvex_charconv.cpp -lmpfr -lgmp -o build/test_stream_format
+    tests/test_stream_format.cpp src/*.cpp -lmpfr -lgmp -o build/test_stream_format
 build/test_stream_format
 
 stage "A build with -ffast-math is refused"

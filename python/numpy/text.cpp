@@ -67,7 +67,7 @@ bool parse_real(const std::string &text, tvx::float128 *out)
         return false;
     tamvex x;
     int ec = 0;
-    const char *end = tamvex_from_chars(s.data(), s.data() + s.size(), &x, 3, &ec);
+    const char *end = tamvex_from_chars(s.data(), s.data() + s.size(), &x, TAMVEX_CHARS_GENERAL, &ec);
     if (ec == EINVAL || end != s.data() + s.size())
         return false;
     *out = tvx::float128(x);
@@ -91,7 +91,7 @@ bool parse_complex(const std::string &text, tvx::complex128 *out)
         return false;
     tamvex_complex z;
     int ec = 0;
-    const char *end = tamvex_complex_from_chars(s.data(), s.data() + s.size(), &z, 3, &ec);
+    const char *end = tamvex_complex_from_chars(s.data(), s.data() + s.size(), &z, TAMVEX_CHARS_GENERAL, &ec);
     if (ec == EINVAL || end != s.data() + s.size())
         return false;
     *out = tvx::complex128(z);
@@ -331,7 +331,7 @@ std::string real_text(const tvx::float128 &x, int digits)
 {
     char buf[TAMVEX_CHARS_MAX];
     char *end = digits == 0 ? tamvex_to_chars_shortest(buf, buf + sizeof buf, x.data)
-                            : tamvex_to_chars_format(buf, buf + sizeof buf, x.data, 3, digits);
+                            : tamvex_to_chars_format(buf, buf + sizeof buf, x.data, TAMVEX_CHARS_GENERAL, digits);
     return end ? std::string(buf, end) : std::string();
 }
 
