@@ -112,33 +112,31 @@ echo "no warnings"
 # Each public header alone, with the warnings of a strict downstream build
 # as errors (Eigen's own headers as system headers): GCC and clang, C++17
 # and C++20, and clang 16 with libc++, whose <format> (under
-# -fexperimental-library) compiles the std::formatter specialisations; in
-# parallel.  The parts of tamvex.hpp (the headers that stop with "is a part
+# -fexperimental-library) compiles the std::formatter specialisations; $jobs
+# at a time.  The parts of tamvex.hpp (the headers that stop with "is a part
 # of tamvex.hpp") are checked through it.
 stage "Every public header alone: no warnings under -Wall -Wextra -Wpedantic -Wshadow -Wconversion"
-libcxx=("clang++-16 -std=c++20 -stdlib=libc++ -fexperimental-library")
+libcxx="clang++-16 -std=c++20 -stdlib=libc++ -fexperimental-library"
 strict=(-fsyntax-only -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -ffp-contract=off
         -DTAMVEX_FP_CONTRACT_OFF -Iinclude $(pkg-config --cflags-only-I eigen3 | sed 's/-I/-isystem /g'))
 headers=$(grep -L 'is a part of tamvex.hpp' include/*.h include/*.hpp)
 : >build/strict-headers.log
-pids=()
 for header in $headers; do
-    for cxx in "g++ -std=c++17" "g++ -std=c++20" "clang++ -std=c++17" "clang++ -std=c++20" "${libcxx[@]}"; do
+    for cxx in "g++ -std=c++17" "g++ -std=c++20" "clang++ -std=c++17" "clang++ -std=c++20" "$libcxx"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
         echo "#include \"${header#include/}\"" | $cxx -x c++ "${strict[@]}" - 2>&1 |
             sed "s|^|$header, $cxx: |" >>build/strict-headers.log &
-        pids+=($!)
     done
 done
-failed=0
-for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-if [ "$failed" = 1 ] || [ -s build/strict-headers.log ]; then
+wait
+if [ -s build/strict-headers.log ]; then
     cat build/strict-headers.log >&2
     exit 1
 fi
 echo "$(echo "$headers" | wc -w) headers, each with GCC and clang as C++17 and C++20 and with libc++: no warnings"
 
 stage "std::format of float128 and complex128 (clang 16, libc++)"
-${libcxx[0]} -O1 -Wall -Wextra -Werror -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF -Iinclude \
+$libcxx -O1 -Wall -Wextra -Werror -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF -Iinclude \
     tests/test_stream_format.cpp src/*.cpp -lmpfr -lgmp -o build/test_stream_format
 build/test_stream_format
 
