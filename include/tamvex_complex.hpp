@@ -462,8 +462,10 @@ struct std::formatter<tvx::complex128, char> {
     template <class FormatContext>
     typename FormatContext::iterator format(const tvx::complex128 &z, FormatContext &ctx) const
     {
-        const bool finite = std::isfinite(_tamvex_hi(z.data.real)) && std::isfinite(_tamvex_hi(z.data.imag));
-        return tvx::detail::write_formatted(tvx::detail::complex_text(z, spec.style), finite, spec, ctx);
+        // The imaginary part's text follows the last blank.
+        const std::string s = tvx::detail::complex_text(z, spec.style);
+        const bool finite = tvx::detail::has_digits(s) && tvx::detail::has_digits(s.substr(s.rfind(' ') + 1));
+        return tvx::detail::write_formatted(s, finite, spec, ctx);
     }
 };
 #endif  // TAMVEX_HAS_FORMAT

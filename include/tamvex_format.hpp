@@ -86,11 +86,21 @@ inline std::string printf_text(const tamvex &x, char kind, int precision)
     return s;
 }
 
-// The text of a finite number with a point: as it is if it has one, else
-// with one before the exponent or at the end.
+// True when the text s is digits (after one sign character '+', '-' or
+// ' '), not "inf" or "nan".  The text decides, not the lanes: a pair that
+// is not normalised can be finite with an infinite sum ({DBL_MAX,
+// DBL_MAX} has a %e text and the shortest text "inf").
+inline bool has_digits(const std::string &s)
+{
+    const std::size_t i = !s.empty() && (s[0] == '+' || s[0] == '-' || s[0] == ' ') ? 1 : 0;
+    return i < s.size() && s[i] >= '0' && s[i] <= '9';
+}
+
+// The text of a number with a point: as it is if it has one or is inf or
+// nan, else with one before the exponent or at the end.
 inline std::string with_point(std::string s)
 {
-    if (s.find('.') == std::string::npos) {
+    if (has_digits(s) && s.find('.') == std::string::npos) {
         const std::size_t e = s.find('e');
         s.insert(e == std::string::npos ? s.size() : e, 1, '.');
     }
@@ -103,12 +113,12 @@ inline std::string with_point(std::string s)
 // P - 1 - X digits.  Infinities and NaNs are as without '#'.
 inline std::string alternate_text(const tamvex &x, char kind, int precision)
 {
-    if (!std::isfinite(_tamvex_hi(x)))
-        return printf_text(x, kind, precision);
     if (kind != 'g')
         return with_point(printf_text(x, kind, precision));
     const int p = precision < 0 ? 6 : precision == 0 ? 1 : precision;
     const std::string s = printf_text(x, 'e', p - 1);
+    if (!has_digits(s))
+        return s;
     const int exp10 = std::stoi(s.substr(s.find('e') + 1));
     return with_point(exp10 >= -4 && exp10 < p ? printf_text(x, 'f', p - 1 - exp10) : s);
 }
@@ -124,7 +134,7 @@ inline std::string number_text(const tamvex &x, const number_style &st)
     } else if (st.kind == 's') {
         char buf[TAMVEX_CHARS_MAX];
         s.assign(buf, tamvex_to_chars_shortest(buf, buf + sizeof buf, x));
-        if (st.alternate && std::isfinite(_tamvex_hi(x)))
+        if (st.alternate)
             s = with_point(s);
     } else {
         s = st.alternate ? alternate_text(x, st.kind, st.precision) : printf_text(x, st.kind, st.precision);
@@ -291,8 +301,8 @@ constexpr typename ParseContext::iterator parse_format_spec(ParseContext &ctx, f
 
 // s padded as the spec asks and copied to the context's output: aligned
 // by the fill, or with zeros after the sign where '0' is given without an
-// alignment and the value is finite (a NaN or an infinity then pads with
-// spaces in front).
+// alignment and s is `finite` (digits, not inf or nan; otherwise it pads
+// with spaces in front).
 template <class FormatContext>
 typename FormatContext::iterator write_formatted(const std::string &s, bool finite, const format_spec &spec,
                                                  FormatContext &ctx)
@@ -334,8 +344,8 @@ struct std::formatter<tvx::float128, char> {
     template <class FormatContext>
     typename FormatContext::iterator format(const tvx::float128 &x, FormatContext &ctx) const
     {
-        return tvx::detail::write_formatted(tvx::detail::number_text(x.data, spec.style),
-                                            std::isfinite(_tamvex_hi(x.data)), spec, ctx);
+        const std::string s = tvx::detail::number_text(x.data, spec.style);
+        return tvx::detail::write_formatted(s, tvx::detail::has_digits(s), spec, ctx);
     }
 };
 #endif  // TAMVEX_HAS_FORMAT

@@ -170,6 +170,9 @@ TEST(StreamOutput, PairsWriteTheirExactValueRounded)
         v(999999.5, -0x1p-40),
         v(0.5, 0x1p-60),
         tvx::pi.data,
+        v(1.0, 1.0),         // not normalised: written as the value hi + lo
+        v(0.0, 2.0),
+        v(DBL_MAX, DBL_MAX),  // finite, beyond the binary64 range
     };
     for (const setup &s : setups()) {
         std::ostringstream probe;
@@ -179,6 +182,16 @@ TEST(StreamOutput, PairsWriteTheirExactValueRounded)
         for (const tamvex &x : pairs)
             EXPECT_EQ(written(s, float128(x)), mpfr_text(s, x)) << s.name << ", " << hex(x);
     }
+}
+
+// Pairs whose trailing part is infinite or NaN are written as their
+// value, an infinity or a NaN, under every setup (with showpoint too).
+TEST(StreamOutput, InfiniteOrNaNTrailingParts)
+{
+    const tamvex pairs[] = {v(1.0, inf), v(-1.0, -inf), v(1.0, qnan)};
+    for (const setup &s : setups())
+        for (const tamvex &x : pairs)
+            EXPECT_EQ(written(s, float128(x)), written(s, oracle::hi(x) + oracle::lo(x))) << s.name << ", " << hex(x);
 }
 
 // The binary64 references agree with MPFR on the finite doubles too (but

@@ -72,6 +72,12 @@ int main()
     for (const char *spec : specs)
         for (double d : doubles)
             check(formatted(spec, float128(d)), formatted(spec, d), std::string(spec) + " of " + std::format("{:a}", d));
+    // Pairs that are not normalised, with an infinite or NaN trailing part,
+    // are written as their value hi + lo.
+    for (const char *spec : {"{:e}", "{:+08.2f}", "{:#g}", "{:#}", "{:>7}", "{}"})
+        for (double lo : {inf, -inf, std::numeric_limits<double>::quiet_NaN()})
+            check(formatted(spec, float128(tamvex_from_hi_lo(1.0, lo))), formatted(spec, 1.0 + lo),
+                  std::string(spec) + " of {1, " + std::format("{}", lo) + "}");
 
     // The alternate general form (#g) is checked against MPFR alone:
     // libc++ 16 writes a digit too few where the exponent is negative
@@ -79,7 +85,8 @@ int main()
     // printf one too few where rounding carries (999999.5).
     const float128 pairs[] = {float128(0.1), float128(999999.5), float128(1.0) / 3.0, -float128(2.0) / 3.0, tamvex_from_hi_lo(1.0, 0x1p-80),
                               tamvex_from_hi_lo(1.0, -0x1p-80), tamvex_from_hi_lo(DBL_MAX, 0x1.fffffffffffffp+969),
-                              tamvex_from_hi_lo(999999.5, -0x1p-40), tvx::pi};
+                              tamvex_from_hi_lo(999999.5, -0x1p-40), tvx::pi, tamvex_from_hi_lo(1.0, 1.0),
+                              tamvex_from_hi_lo(DBL_MAX, DBL_MAX)};
     const struct {
         const char *spec, *mpfr;
     } exact[] = {{"{:.40e}", "%.40Re"}, {"{:+.3f}", "%+.3Rf"}, {"{:#.0e}", "%#.0Re"}, {"{:.12G}", "%.12RG"},
