@@ -55,7 +55,7 @@ build/consumer/consumer
 # main.cpp names the headers flat ("tamvex.hpp"), nested.cpp as
 # <tamvex/tamvex.hpp>: each is compiled with the one folder it needs (the
 # source tree's include/ seen as a tamvex/ folder through a link), then
-# the whole program with pkg-config's flags.
+# the whole program with pkg-config's flags, and a C program with them.
 stage "The same program without CMake, and with pkg-config; under C++14 one clear error"
 cxx17=(g++ -std=c++17 -O2 -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF)
 mkdir -p build/consumer/source-layout
@@ -75,7 +75,10 @@ pc_path=$(dirname "$(find "$prefix" -name tamvex.pc)")
 g++ -std=c++17 -O2 tests/consumer/main.cpp tests/consumer/nested.cpp \
     $(PKG_CONFIG_PATH=$pc_path pkg-config --cflags --libs tamvex) -o build/consumer/from_pkg_config
 build/consumer/from_pkg_config >/dev/null
-echo "built and ran from the source tree, from the install prefix and with pkg-config"
+gcc -std=c99 tests/charconv_c_api.c $(PKG_CONFIG_PATH=$pc_path pkg-config --static --cflags --libs tamvex) \
+    -o build/consumer/c_from_pkg_config
+build/consumer/c_from_pkg_config >/dev/null
+echo "built and ran from the source tree, from the install prefix and with pkg-config (C++, and C with --static)"
 if g++ -std=c++14 -Iinclude -c tests/consumer/main.cpp -o /dev/null 2>build/consumer/cxx14.log; then
     echo "error: the headers compiled as C++14" >&2
     exit 1
