@@ -33,40 +33,48 @@
 #include "main_interpreter.hpp"
 #include "tested_range.hpp"
 
+// The text of the refusal, CPython's own.
 #define TAMVEX_PYTHON_REFUSAL(full_name) "module " full_name " does not support loading in subinterpreters"
 
 #if TAMVEX_TESTED_RANGE
+// pybind11's entry point, renamed: tamvex_module_entry::<name>_pybind11_entry.
 #undef PYBIND11_PLUGIN_IMPL
 #define PYBIND11_PLUGIN_IMPL(name) PyObject *tamvex_module_entry::name##_pybind11_entry()
 
-#define TAMVEX_PYTHON_ENTRY(name, full_name)                                          \
-    namespace tamvex_module_entry {                                                   \
-    static PyObject *name##_pybind11_entry();                                         \
-    }                                                                                 \
-    extern "C" PYBIND11_EXPORT PyObject *PyInit_##name()                              \
-    {                                                                                 \
-        PYBIND11_CHECK_PYTHON_VERSION                                                 \
-        if (!::tamvex_python::in_main_interpreter()) {                                \
-            PyErr_SetString(PyExc_ImportError, TAMVEX_PYTHON_REFUSAL(full_name));     \
-            return nullptr;                                                           \
-        }                                                                             \
-        return tamvex_module_entry::name##_pybind11_entry();                          \
+// PyInit_<name>: the interpreter version check (which every other step
+// relies on), the refusal of a subinterpreter, then pybind11's entry point.
+#define TAMVEX_PYTHON_ENTRY(name, full_name)                                                \
+    namespace tamvex_module_entry {                                                         \
+    static PyObject *name##_pybind11_entry();                                               \
+    }                                                                                       \
+    extern "C" PYBIND11_EXPORT PyObject *PyInit_##name()                                    \
+    {                                                                                       \
+        PYBIND11_CHECK_PYTHON_VERSION                                                       \
+        if (!::tamvex_python::in_main_interpreter()) {                                      \
+            PyErr_SetString(PyExc_ImportError, TAMVEX_PYTHON_REFUSAL(full_name));           \
+            return nullptr;                                                                 \
+        }                                                                                   \
+        return tamvex_module_entry::name##_pybind11_entry();                                \
     }
 #else
+// Outside the tested range pybind11's entry point is PyInit_<name>.
 #define TAMVEX_PYTHON_ENTRY(name, full_name)
 #endif
 
-#define TAMVEX_PYTHON_MODULE(name, full_name, variable)                               \
-    TAMVEX_PYTHON_ENTRY(name, full_name)                                              \
-    namespace tamvex_module_entry {                                                   \
-    static void name##_body(::pybind11::module_ &);                                   \
-    }                                                                                 \
+// The entry point, then pybind11's module body: the refusal of a
+// subinterpreter, then the body that follows the macro, with the module as
+// `variable`.
+#define TAMVEX_PYTHON_MODULE(name, full_name, variable)                                     \
+    TAMVEX_PYTHON_ENTRY(name, full_name)                                                    \
+    namespace tamvex_module_entry {                                                         \
+    static void name##_body(::pybind11::module_ &);                                         \
+    }                                                                                       \
     PYBIND11_MODULE(name, entry_module, ::pybind11::multiple_interpreters::not_supported()) \
-    {                                                                                 \
-        if (!::tamvex_python::in_main_interpreter())                                  \
-            throw ::pybind11::import_error(TAMVEX_PYTHON_REFUSAL(full_name));         \
-        tamvex_module_entry::name##_body(entry_module);                               \
-    }                                                                                 \
+    {                                                                                       \
+        if (!::tamvex_python::in_main_interpreter())                                        \
+            throw ::pybind11::import_error(TAMVEX_PYTHON_REFUSAL(full_name));               \
+        tamvex_module_entry::name##_body(entry_module);                                     \
+    }                                                                                       \
     void tamvex_module_entry::name##_body(::pybind11::module_ &variable)
 
 #endif
