@@ -6,7 +6,7 @@
 // (same pybind11 build, classes not module-local).  A Float128 element is
 // returned as a Float128 holding its two lanes unchanged, and a Float128
 // stored keeps its two lanes; likewise Complex128 with four.
-#include "../initialised_caster.hpp"
+#include "../shared/initialised_caster.hpp"
 
 #include <pybind11/pybind11.h>
 
