@@ -1,0 +1,152 @@
+"""Text and files of float128 / complex128 arrays, through the exact
+conversions and in the extension's C loops (no Python step per element).
+
+- to_text / from_text of arrays: the general forms behind the extension's
+  entry points tamvex_numpy.to_text and tamvex_numpy.from_text.
+- save / load: a standard .npy file that any numpy reads without tamvex.
+  Its dtype is structured, binary64 fields in the machine's byte order:
+  float128 as ('hi', 'lo'), complex128 as ('re_hi', 're_lo', 'im_hi',
+  'im_lo'); the value of an element is hi + lo, exactly.
+- savetxt / loadtxt: one shortest text (or `digits` significant digits)
+  per element, read back to the same value.
+- array2string: numpy's layout of the elements' texts.
+"""
+
+import numpy as _np
+
+from . import _core
+
+_REAL = _core.Float128DType
+_COMPLEX = _core.Complex128DType
+
+# The .npy layouts: field names of each element's binary64 parts.
+_FIELDS = {_REAL: ("hi", "lo"), _COMPLEX: ("re_hi", "re_lo", "im_hi", "im_lo")}
+
+
+def _kind(dtype):
+    """The DType class of a float128 / complex128 dtype, else None."""
+    return next((k for k in _FIELDS if isinstance(dtype, k)), None)
+
+
+def _digits(digits):
+    """digits as the extension's _texts takes it: 0 for the shortest."""
+    if digits is None:
+        return 0
+    if not isinstance(digits, int):
+        raise TypeError("digits must be None or an int")
+    if not 1 <= digits <= 960:
+        raise ValueError("digits must be None or from 1 to 960")
+    return digits
+
+
+def _to_text_general(x, digits=None):
+    """to_text of an array (a 'U' array as wide as its longest text), or of
+    one value."""
+    if isinstance(x, _np.ndarray):
+        if _kind(x.dtype) is None:
+            raise TypeError("to_text takes a tamvex_numpy.float128 or complex128 array")
+        return _core._texts(x, _digits(digits))
+    return _core._to_text(x, digits)
+
+
+def _from_text_general(s, complex=False):
+    """from_text of one str (a scalar), or of an array or list of text
+    (an array of the same shape, through the cast from text)."""
+    if isinstance(s, str):
+        return _core._from_text(s, complex)
+    if isinstance(s, (_np.ndarray, list, tuple)):
+        a = _np.asarray(s)
+        if a.dtype.kind in "UST" or a.size == 0:
+            return a.astype((_COMPLEX if complex else _REAL)())
+    raise TypeError("from_text takes a str, or an array or list of str, not %s" % type(s).__name__)
+
+
+def _pairs_dtype(kind):
+    return _np.dtype([(name, "=f8") for name in _FIELDS[kind]])
+
+
+def save(file, arr):
+    """Write a float128 / complex128 array to a .npy file (a path or a
+    binary file), as the structured array of its binary64 parts (see the
+    module's text); no pickle."""
+    a = _np.asarray(arr)
+    kind = _kind(a.dtype)
+    if kind is None:
+        raise TypeError("save takes a tamvex_numpy.float128 or complex128 array, not %s" % a.dtype)
+    _np.save(file, a.view(_pairs_dtype(kind)), allow_pickle=False)
+
+
+def load(file, mmap_mode=None):
+    """Read a file written by save (or any .npy of the same fields in
+    either byte order) as a float128 / complex128 array; with mmap_mode, a
+    view of the memory-mapped file when its byte order is the machine's."""
+    b = _np.load(file, mmap_mode=mmap_mode, allow_pickle=False)
+    names = b.dtype.names
+    kind = next((k for k, f in _FIELDS.items() if names == f), None)
+    if kind is None or any(b.dtype[n].kind != "f" or b.dtype[n].itemsize != 8 for n in names):
+        raise ValueError("not a float128 / complex128 file: its dtype is %s" % (b.dtype,))
+    native = _pairs_dtype(kind)
+    if b.dtype != native:
+        b = b.astype(native)
+    return b.view(kind())
+
+
+def savetxt(fname, X, delimiter=" ", newline="\n", header="", footer="", comments="# ", digits=None,
+            encoding="utf-8"):
+    """Write a 0-, 1- or 2-D float128 / complex128 array as text, as
+    np.savetxt lays it out (a 1-D array one element a line): each element's
+    shortest text, or `digits` significant digits correctly rounded.
+    fname is a path or a text or binary file."""
+    a = _np.asarray(X)
+    if _kind(a.dtype) is None:
+        raise TypeError("savetxt takes a tamvex_numpy.float128 or complex128 array, not %s" % a.dtype)
+    if a.ndim > 2:
+        raise ValueError("savetxt takes an array of at most 2 dimensions, not %d" % a.ndim)
+    rows = _to_text_general(a.reshape(-1, 1) if a.ndim < 2 else a, digits).tolist()
+    parts = [comments + line + newline for line in header.split("\n")] if header else []
+    parts += [delimiter.join(row) + newline for row in rows]
+    parts += [comments + line + newline for line in footer.split("\n")] if footer else []
+    text = "".join(parts)
+    if hasattr(fname, "write"):
+        try:
+            fname.write(text)
+        except TypeError:
+            fname.write(text.encode(encoding))
+        return
+    with open(fname, "w", encoding=encoding, newline="") as f:
+        f.write(text)
+
+
+def loadtxt(fname, dtype=None, comments="#", delimiter=None, skiprows=0, usecols=None, unpack=False, ndmin=0,
+            encoding=None, max_rows=None):
+    """Read text as np.loadtxt does (same arguments, numpy's own parser),
+    each field read exactly as from_text reads it; dtype float128 (the
+    default) or complex128."""
+    target = (dtype if isinstance(dtype, _np.dtype) else _np.dtype(dtype)) if dtype is not None else _REAL()
+    if _kind(target) is None:
+        raise TypeError("loadtxt reads float128 or complex128, not %s" % (target,))
+    text = _np.loadtxt(fname, dtype=_np.dtypes.StringDType(), comments=comments, delimiter=delimiter,
+                       skiprows=skiprows, usecols=usecols, unpack=unpack, ndmin=ndmin, encoding=encoding,
+                       max_rows=max_rows)
+    if unpack and isinstance(text, tuple):
+        return tuple(t.astype(target) for t in text)
+    return text.astype(target)
+
+
+def array2string(a, precision=None, separator=" ", prefix="", max_line_width=None, threshold=None,
+                 edgeitems=None):
+    """numpy's layout of a float128 / complex128 array's elements:
+    "[0.1 0.3333333333333333333333333333333]".  Each element is its
+    shortest text, or with `precision` its text of that many significant
+    digits, correctly rounded; the texts are right-aligned to one width.
+    Line width, summarisation (threshold, edgeitems) and the separator are
+    numpy's, from np.get_printoptions() unless given.  numpy's precision,
+    floatmode and suppress options are not applied: numpy's default
+    precision, 8, would cut every element to float64's digits."""
+    a = _np.asarray(a)
+    if _kind(a.dtype) is None:
+        raise TypeError("array2string takes a tamvex_numpy.float128 or complex128 array, not %s" % a.dtype)
+    texts = _to_text_general(a, precision)
+    texts = _np.strings.rjust(texts, texts.dtype.itemsize // 4)
+    return _np.array2string(texts, max_line_width=max_line_width, separator=separator, prefix=prefix,
+                            threshold=threshold, edgeitems=edgeitems, formatter={"all": str})
