@@ -133,20 +133,51 @@ def loadtxt(fname, dtype=None, comments="#", delimiter=None, skiprows=0, usecols
     return text.astype(target)
 
 
+def _corners(a, edgeitems):
+    """The elements numpy shows of a summarised array: the first and last
+    edgeitems along each axis."""
+    for axis in range(a.ndim):
+        if a.shape[axis] > 2 * edgeitems:
+            head = _np.take(a, range(edgeitems), axis=axis)
+            tail = _np.take(a, range(a.shape[axis] - edgeitems, a.shape[axis]), axis=axis)
+            a = _np.concatenate((head, tail), axis=axis)
+    return a
+
+
+def _split(text):
+    """A real text's part before its point (or exponent) and the rest,
+    which numpy's layout aligns on; a complex text is right-aligned."""
+    if text.endswith("j"):
+        return text, ""
+    cut = min([i for i in (text.find("."), text.find("e")) if i >= 0] or [len(text)])
+    return text[:cut], text[cut:]
+
+
 def array2string(a, precision=None, separator=" ", prefix="", max_line_width=None, threshold=None,
                  edgeitems=None):
-    """numpy's layout of a float128 / complex128 array's elements:
-    "[0.1 0.3333333333333333333333333333333]".  Each element is its
-    shortest text, or with `precision` its text of that many significant
-    digits, correctly rounded; the texts are right-aligned to one width.
-    Line width, summarisation (threshold, edgeitems) and the separator are
-    numpy's, from np.get_printoptions() unless given.  numpy's precision,
-    floatmode and suppress options are not applied: numpy's default
-    precision, 8, would cut every element to float64's digits."""
+    """numpy's layout of a float128 / complex128 array's elements, e.g.
+    "[0.1                              0.3333333333333333333333333333333]":
+    each element's shortest text, or with `precision` its text of that many
+    significant digits, correctly rounded; real texts aligned on the point
+    as numpy aligns float64, complex texts right-aligned.  Line width, summarisation (threshold, edgeitems) and
+    the separator are numpy's, from np.get_printoptions() unless given.
+    numpy's precision, floatmode and suppress options are not applied:
+    numpy's default precision, 8, would cut every element to float64's
+    digits."""
     a = _np.asarray(a)
     if _kind(a.dtype) is None:
         raise TypeError("array2string takes a tamvex_numpy.float128 or complex128 array, not %s" % a.dtype)
-    texts = _to_text_general(a, precision)
-    texts = _np.strings.rjust(texts, texts.dtype.itemsize // 4)
-    return _np.array2string(texts, max_line_width=max_line_width, separator=separator, prefix=prefix,
-                            threshold=threshold, edgeitems=edgeitems, formatter={"all": str})
+    options = _np.get_printoptions()
+    threshold = options["threshold"] if threshold is None else threshold
+    edgeitems = options["edgeitems"] if edgeitems is None else edgeitems
+    shown = _corners(a, edgeitems) if a.size > threshold else a
+    parts = [_split(t) for t in _to_text_general(shown, precision).reshape(-1).tolist()]
+    left = max([len(p[0]) for p in parts] or [0])
+    right = max([len(p[1]) for p in parts] or [0])
+
+    def layout(x):
+        head, tail = _split(_core._to_text(x, precision))
+        return head.rjust(left) + tail.ljust(right)
+
+    return _np.array2string(a, max_line_width=max_line_width, separator=separator, prefix=prefix,
+                            threshold=threshold, edgeitems=edgeitems, formatter={"all": layout})
