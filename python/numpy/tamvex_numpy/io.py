@@ -159,7 +159,8 @@ def array2string(a, precision=None, separator=" ", prefix="", max_line_width=Non
     "[0.1                              0.3333333333333333333333333333333]":
     each element's shortest text, or with `precision` its text of that many
     significant digits, correctly rounded; real texts aligned on the point
-    as numpy aligns float64, complex texts right-aligned.  Line width, summarisation (threshold, edgeitems) and
+    as numpy aligns float64 (nan and inf right-aligned), complex texts
+    right-aligned.  Line width, summarisation (threshold, edgeitems) and
     the separator are numpy's, from np.get_printoptions() unless given.
     numpy's precision, floatmode and suppress options are not applied:
     numpy's default precision, 8, would cut every element to float64's
@@ -171,12 +172,16 @@ def array2string(a, precision=None, separator=" ", prefix="", max_line_width=Non
     threshold = options["threshold"] if threshold is None else threshold
     edgeitems = options["edgeitems"] if edgeitems is None else edgeitems
     shown = _corners(a, edgeitems) if a.size > threshold else a
-    parts = [_split(t) for t in _to_text_general(shown, precision).reshape(-1).tolist()]
-    left = max([len(p[0]) for p in parts] or [0])
+    texts = _to_text_general(shown, precision).reshape(-1).tolist()
+    parts = [_split(t) for t in texts if t.lstrip("-") not in ("nan", "inf")]
     right = max([len(p[1]) for p in parts] or [0])
+    left = max([len(p[0]) for p in parts] + [len(t) - right for t in texts])
 
     def layout(x):
-        head, tail = _split(_core._to_text(x, precision))
+        text = _core._to_text(x, precision)
+        if text.lstrip("-") in ("nan", "inf"):
+            return text.rjust(left + right)
+        head, tail = _split(text)
         return head.rjust(left) + tail.ljust(right)
 
     return _np.array2string(a, max_line_width=max_line_width, separator=separator, prefix=prefix,
