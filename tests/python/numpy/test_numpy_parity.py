@@ -163,7 +163,18 @@ def classify(call, reference):
 
 SCALAR = "known-broken: {} - the elements are tamvex.Float128, not numpy scalars"
 NAN_SKIP = "known-broken: wrong - numpy skips NaN only for np.inexact scalar types, not tamvex.Float128"
-BEFORE_2_6 = "TypeError" if NP < (2, 6) else "works"    # np.dot and its users take new DTypes from 2.6
+
+
+def since(version, then, before):
+    """An expected outcome that changed with a numpy release."""
+    return then if NP >= version else before
+
+
+BEFORE_2_6 = since((2, 6), "works", "TypeError")    # np.dot and its users take new DTypes from numpy 2.6
+CORRELATE = since((2, 6), "known-broken: ValueError - numpy 2.6's np.correlate has no loop for new DTypes",
+                  "TypeError")
+PERCENTILE = since((2, 4), SCALAR.format("TypeError") + " (numpy 2.4's weights multiply by a Python float)",
+                   "works")
 
 # (call, reference, expected): the reference is the same call on the exact
 # values when None.  Rows that must give the very bits compare lanes(...)
@@ -209,11 +220,14 @@ ROWS = [
     ("np.unique(np.concatenate([x, x[:3]]))", None, "works"),
     ("np.isin(x, y)", None, "works"),
     ("np.nonzero(x)", None, "known-crash: crash - the DType has no nonzero function"),
-    ("(lambda a: (np.place(a, a > 1, y[:2]), a)[1])(x.copy())", None, "known-crash: crash - the DType has no copyswap"),
+    ("(lambda a: (np.place(a, a > 1, y[:2]), a)[1])(x.copy())", None,
+     since((2, 6), "works", "known-crash: crash - the DType has no copyswap")),
     ("(lambda a: (np.put(a, [0, 2], y[:2]), a)[1])(x.copy())", None, "works"),
     ("np.take(x, [3, 0, 0])", None, "works"),
     ("np.roll(x, 3)", None, "works"),
-    ("x.byteswap().byteswap()", "x", "known-crash: crash - the DType has no copyswapn"),
+    ("lanes(x.byteswap())", "lanes(X).byteswap()",
+     since((2, 6), "known-broken: wrong - numpy 2.6 leaves the bytes unswapped: the DType has no copyswapn",
+           "known-crash: crash - the DType has no copyswapn")),
     ("as_strided(x, shape=(3, 2), strides=(16, 32))", "as_strided(x, shape=(3, 2), strides=(8, 16))",
      SCALAR.format("TypeError") + " (data type not understood)"),
     ("sliding_window_view(x, 3)", None, SCALAR.format("TypeError") + " (data type not understood)"),
@@ -242,9 +256,9 @@ ROWS = [
     ("np.vdot(x, y)", None, BEFORE_2_6),
     ("m @ m", None, "works"),
     ("np.einsum('i,i->i', x, y)", "x * y",
-     "known-broken: wrong - numpy's einsum takes the DType's type number, -1, and gives zeros"),
-    ("np.convolve(x, y[:3])", None, BEFORE_2_6),
-    ("np.correlate(x, y[:3])", None, BEFORE_2_6),
+     since((2, 6), "TypeError", "known-broken: wrong - numpy's einsum takes the DType's type number, -1, and gives zeros")),
+    ("np.convolve(x, y[:3])", None, CORRELATE),
+    ("np.correlate(x, y[:3])", None, CORRELATE),
     ("np.polyval(x[:4], y[1])", None, "works"),
     ("np.polyfit(np.arange(4).astype(DT), x[:4], 1)", None, SCALAR.format("ValueError") + " (not inexact)"),
     ("np.trapezoid(x) if hasattr(np, 'trapezoid') else np.trapz(x)", None, "works"),
@@ -255,12 +269,12 @@ ROWS = [
     ("np.var(x)", None, "works"),
     ("np.std(x)", "mp.sqrt(np.var(x))", "works"),
     ("np.median(x)", None, "works"),
-    ("np.percentile(x, 30)", None, SCALAR.format("TypeError")),
-    ("np.quantile(x, 0.3)", None, SCALAR.format("TypeError")),
+    ("np.percentile(x, 30)", None, PERCENTILE),
+    ("np.quantile(x, 0.3)", None, PERCENTILE),
     ("np.average(x, weights=w)", None, SCALAR.format("TypeError")),
     ("np.histogram(x, bins=3)", None, SCALAR.format("TypeError")),
-    ("np.cov(x, y)", None, SCALAR.format("AttributeError")),
-    ("np.corrcoef(x, y)", None, SCALAR.format("AttributeError")),
+    ("np.cov(x, y)", None, since((2, 6), "works", SCALAR.format("AttributeError"))),
+    ("np.corrcoef(x, y)", None, since((2, 6), "TypeError", SCALAR.format("AttributeError"))),
     ("np.nansum(xn)", None, NAN_SKIP),
     ("np.nanprod(xn)", None, NAN_SKIP),
     ("np.nanmean(xn)", None, NAN_SKIP),
@@ -273,8 +287,8 @@ ROWS = [
     ("np.nanargmin(xn)", None, NAN_SKIP),
     ("np.nanargmax(xn)", None, NAN_SKIP),
     ("np.nanmedian(xn)", None, "works"),
-    ("np.nanpercentile(xn, 30)", None, SCALAR.format("TypeError")),
-    ("np.nanquantile(xn, 0.3)", None, SCALAR.format("TypeError")),
+    ("np.nanpercentile(xn, 30)", None, PERCENTILE),
+    ("np.nanquantile(xn, 0.3)", None, PERCENTILE),
     # I/O: exact round trips
     ("np.savetxt(io.StringIO(), x)", "None",
      SCALAR.format("TypeError") + " (np.savetxt's '%.18e' takes float(); tn.savetxt writes the exact text)"),
