@@ -28,7 +28,8 @@ def best(f, repeats):
 def main():
     n = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
     repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    a = np.sqrt(np.arange(1, n + 1).astype(tn.float128()))
+    dtype = tn.float128() if isinstance(tn.float128(), np.dtype) else np.dtype(tn.float128)
+    a = np.sqrt(np.arange(1, n + 1).astype(dtype))
     f = np.sqrt(np.arange(1, n + 1, dtype=np.float64))
     S = np.dtypes.StringDType()
     texts, ftexts = tn.to_text(a), f.astype(S)
@@ -40,7 +41,7 @@ def main():
         ("Python loop (before)", lambda: np.array([tn._core._to_text(v, None) for v in a.reshape(-1)], dtype=str), None),
         ("from_text('U' texts)", lambda: tn.from_text(texts), lambda: ftexts.astype(np.float64)),
         ("Python loop (before)", lambda: np.array([tn._core._from_text(str(t), False) for t in texts.reshape(-1)],
-                                                  dtype=tn.float128()), None),
+                                                  dtype=dtype), None),
         ("savetxt", lambda: tn.savetxt(os.path.join(path, "a.txt"), a),
          lambda: np.savetxt(os.path.join(path, "f.txt"), f, fmt="%.17g")),
         ("loadtxt", lambda: tn.loadtxt(os.path.join(path, "a.txt")), lambda: np.loadtxt(os.path.join(path, "f.txt"))),

@@ -10,8 +10,8 @@
 //   'U', 'S' and StringDType -> float128 / complex128 ("unsafe"): each
 //     element read as by float() / complex(); text that is not a number
 //     raises ValueError naming it, and a missing StringDType value raises
-//     ValueError.  'U' strings of either byte order are read and written.
-//     An 'S' string's bytes are read as the code points 0 to 255.
+//     ValueError.  'U' strings of either byte order are read and written;
+//     'S' strings are ASCII, as numpy reads them.
 // The loops that read need the Python API (errors); those that write to
 // 'U' and 'S' do not.
 #include "text.hpp"
@@ -203,10 +203,12 @@ struct fixed_string {
         : unit(d->type_num == NPY_UNICODE ? 4 : 1), chars(d->elsize / unit),
           swapped(unit == 4 && !PyArray_ISNBO(d->byteorder)) {}
 
+    // A code point; a byte of 'S' beyond ASCII gives U+FFFD, which no
+    // number contains (numpy reads 'S' as ASCII).
     Py_UCS4 get(const char *p, npy_intp k) const
     {
         if (unit == 1)
-            return static_cast<unsigned char>(p[k]);
+            return static_cast<unsigned char>(p[k]) < 128 ? static_cast<unsigned char>(p[k]) : 0xFFFD;
         Py_UCS4 c;
         std::memcpy(&c, p + 4 * k, 4);
         return swapped ? __builtin_bswap32(c) : c;
@@ -232,10 +234,12 @@ struct fixed_string {
         return n;
     }
 
-    // The element's text as a str (a new reference, or null).
+    // The element as a str ('U') or bytes ('S'): a new reference, or null.
     PyObject *str(const char *p) const
     {
         const npy_intp n = length(p);
+        if (unit == 1)
+            return PyBytes_FromStringAndSize(p, n);
         std::vector<Py_UCS4> cps(static_cast<size_t>(n));
         for (npy_intp k = 0; k < n; ++k)
             cps[static_cast<size_t>(k)] = get(p, k);

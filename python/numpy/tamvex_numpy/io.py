@@ -122,7 +122,9 @@ def loadtxt(fname, dtype=None, comments="#", delimiter=None, skiprows=0, usecols
     """Read text as np.loadtxt does (same arguments, numpy's own parser),
     each field read exactly as from_text reads it; dtype float128 (the
     default) or complex128."""
-    target = (dtype if isinstance(dtype, _np.dtype) else _np.dtype(dtype)) if dtype is not None else _REAL()
+    if dtype is None:
+        dtype = _REAL
+    target = dtype() if isinstance(dtype, type) and issubclass(dtype, tuple(_FIELDS)) else _np.dtype(dtype)
     if _kind(target) is None:
         raise TypeError("loadtxt reads float128 or complex128, not %s" % (target,))
     text = _np.loadtxt(fname, dtype=_np.dtypes.StringDType(), comments=comments, delimiter=delimiter,

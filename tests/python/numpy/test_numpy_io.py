@@ -15,8 +15,9 @@ import tamvex_numpy as tn
 from numpy_helpers import (EDGE_PAIRS, MAX, TINY, bits, complex_array, f64_bits, lane, operands, random_pairs,
                            real_array, run_child)
 
-REAL = tn.float128()
-COMPLEX = tn.complex128()
+# The dtypes, as np.dtype names them once the scalar types are numpy's.
+REAL = tn.float128() if isinstance(tn.float128(), np.dtype) else np.dtype(tn.float128)
+COMPLEX = tn.complex128() if isinstance(tn.complex128(), np.dtype) else np.dtype(tn.complex128)
 
 
 def canonical(a):
@@ -105,6 +106,7 @@ def test_savetxt_layout_and_loadtxt_arguments():
     assert bits(rows) == [(f64_bits(1.5), 0), (f64_bits(10.0), 0), (f64_bits(-math.inf), 0), ("nan", 0)]
     with pytest.raises(ValueError, match="could not convert string"):
         tn.loadtxt(io.StringIO("1 2\n3 x\n"))
+    assert bits(tn.loadtxt(io.StringIO("1+2j\n"), dtype=tn.complex128)) == [(f64_bits(1.0), 0, f64_bits(2.0), 0)]
     with pytest.raises(TypeError, match="loadtxt reads"):
         tn.loadtxt(io.StringIO("1\n"), dtype=np.float64)
     with pytest.raises(ValueError, match="at most 2"):

@@ -150,6 +150,12 @@ def test_text_of_either_byte_order(order, kind):
         (f64_bits(1.5), 0), (f64_bits(-2000.0), 0)]
     with pytest.raises(ValueError, match="1.5x"):
         np.array(["1.5x"], dtype=order + kind + "9").astype(tn.float128)
+    if kind == "S":                                  # ASCII only, as numpy reads 'S' into float64
+        for text in [b"\xa01.5", b"1\xb2"]:
+            with pytest.raises(ValueError):
+                np.array([text]).astype(np.float64)
+            with pytest.raises(ValueError, match="could not convert string"):
+                np.array([text]).astype(tn.float128)
 
 
 # The longest shortest texts: 634 significant digits (scientific or plain)
@@ -197,7 +203,7 @@ def test_from_text_gives_a_scalar_for_a_str_and_an_array_for_arrays():
     assert isinstance(zero_d, np.ndarray) and zero_d.shape == () and bits(zero_d) == [(f64_bits(2.5), 0)]
     grid = tn.from_text(np.array([["1", "2"], ["3", "4"]], dtype=StringDType()))
     assert grid.shape == (2, 2) and bits(grid)[3] == (f64_bits(4.0), 0)
-    assert tn.from_text(["1+2j", "3"], complex=True).dtype == tn.complex128()
+    assert tn.from_text(["1+2j", "3"], complex=True).dtype == tn.complex128
     assert tn.from_text([]).shape == (0,)
     for not_text in [1.5, 2, b"1.5", None, np.float64(1.0), np.array([1.5])]:
         with pytest.raises(TypeError, match="from_text takes"):
