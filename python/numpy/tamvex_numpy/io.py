@@ -155,18 +155,18 @@ def _split(text):
     return text[:cut], text[cut:]
 
 
-def array2string(a, precision=None, separator=" ", prefix="", max_line_width=None, threshold=None,
+def array2string(a, digits=None, separator=" ", prefix="", max_line_width=None, threshold=None,
                  edgeitems=None):
     """numpy's layout of a float128 / complex128 array's elements, e.g.
-    "[0.1                              0.3333333333333333333333333333333]":
-    each element's shortest text, or with `precision` its text of that many
-    significant digits, correctly rounded; real texts aligned on the point
-    as numpy aligns float64 (nan and inf right-aligned), complex texts
-    right-aligned.  Line width, summarisation (threshold, edgeitems) and
-    the separator are numpy's, from np.get_printoptions() unless given.
-    numpy's precision, floatmode and suppress options are not applied:
-    numpy's default precision, 8, would cut every element to float64's
-    digits."""
+    "[0.1                               0.3333333333333333333333333333333]":
+    each element's shortest text, or its text of `digits` significant
+    digits, correctly rounded (as to_text writes them); real texts aligned
+    on the point as numpy aligns float64 (nan and inf right-aligned),
+    complex texts right-aligned.  Line width, summarisation (threshold,
+    edgeitems) and the separator are numpy's, from np.get_printoptions()
+    unless given.  numpy's precision, floatmode and suppress options are
+    not applied: numpy's default precision, 8 digits after the point,
+    would cut every element to fewer digits than float64 shows."""
     a = _np.asarray(a)
     if _kind(a.dtype) is None:
         raise TypeError("array2string takes a tamvex_numpy.float128 or complex128 array, not %s" % a.dtype)
@@ -174,13 +174,13 @@ def array2string(a, precision=None, separator=" ", prefix="", max_line_width=Non
     threshold = options["threshold"] if threshold is None else threshold
     edgeitems = options["edgeitems"] if edgeitems is None else edgeitems
     shown = _corners(a, edgeitems) if a.size > threshold else a
-    texts = _to_text_general(shown, precision).reshape(-1).tolist()
+    texts = _to_text_general(shown, digits).reshape(-1).tolist()
     parts = [_split(t) for t in texts if t.lstrip("-") not in ("nan", "inf")]
     right = max([len(p[1]) for p in parts] or [0])
     left = max([len(p[0]) for p in parts] + [len(t) - right for t in texts])
 
     def layout(x):
-        text = _core._to_text(x, precision)
+        text = _core._to_text(x, digits)
         if text.lstrip("-") in ("nan", "inf"):
             return text.rjust(left + right)
         head, tail = _split(text)

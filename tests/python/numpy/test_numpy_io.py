@@ -118,7 +118,7 @@ def test_array2string_lays_out_the_exact_texts():
     assert tn.array2string(x) == "[0.1                               0.3333333333333333333333333333333]"
     m = tn.from_text([["1", "-2.5"], ["1e+300", "nan"]])
     assert tn.array2string(m) == "[[ 1      -2.5   ]\n [ 1e+300     nan]]"
-    assert tn.array2string(m, precision=2, separator=", ") == "[[ 1     , -2.5   ],\n [ 1e+300,     nan]]"
+    assert tn.array2string(m, digits=2, separator=", ") == "[[ 1     , -2.5   ],\n [ 1e+300,     nan]]"
     assert tn.array2string(tn.from_text(["1+2j", "-0.5-1j"], complex=True)) == "[   1+2j -0.5-1j]"
     big = np.sqrt(np.arange(5000).astype(REAL))
     s = tn.array2string(big, edgeitems=2)
