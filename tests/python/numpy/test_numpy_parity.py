@@ -24,7 +24,8 @@ and why (most are the elements' scalar type, tamvex.Float128, which is not
 a numpy scalar).  Every row must give its expected outcome (a known-broken
 row that starts working fails too: update the table), and none may crash,
 silently return an object array or a wrong value unless it is recorded as
-known-broken with its reason.
+known-broken with its reason.  Run this file as a script to see every
+row's outcome, those that differ from the table marked.
 """
 
 import json
@@ -375,3 +376,15 @@ def test_numpy_call(outcomes, call, reference, expected):
         pytest.xfail("%s crashes: %s" % (call, expected))
     assert got != "crash", "%s crashed: %s" % (call, detail)
     assert got == expected_outcome(expected), "%s: expected %s, got %s (%s)" % (call, expected, got, detail)
+
+
+if __name__ == "__main__":
+    # python3 tests/python/numpy/test_numpy_parity.py: every row's outcome,
+    # "!!" before those that differ from the table, to update it.
+    import tempfile
+    base = tempfile.mkdtemp()
+    with ThreadPoolExecutor(max_workers=int(os.environ.get("JOBS", "4"))) as pool:
+        found = list(pool.map(_run, ROWS, [os.path.join(base, str(k)) for k in range(len(ROWS))]))
+    for (call, _, expected), (got, detail) in zip(ROWS, found):
+        print("!!" if got != expected_outcome(expected) else "  ", call[:70].ljust(70), "|", got, "|",
+              detail[:100].replace("\n", " "))
