@@ -301,6 +301,9 @@ ROWS = [
     ("(tn.save(TMP + '/z.npy', z), lanes(tn.load(TMP + '/z.npy', mmap_mode='r')))[1]", "lanes(Z)", "works"),
     ("(np.save(TMP + '/n.npy', x), lanes(np.load(TMP + '/n.npy')))[1]", "lanes(X)",
      "known-broken: ValueError - np.save pickles the elements (the dtype's descr is '|O'); tn.save writes plain binary64"),
+    ("(lambda s: (s.__setitem__('a', x), np.save(TMP + '/st.npy', s), lanes(np.load(TMP + '/st.npy', allow_pickle=True)['a']))[2])"
+     "(np.zeros(8, [('a', DT), ('b', 'i4')]))", "lanes(X)",
+     "known-broken: ValueError - np.save writes the field's descr 'tamvex_numpy.float128', which np.load cannot read"),
     ("(lambda a: (a.__setitem__(slice(None), x), a.flush(), lanes(np.memmap(TMP + '/mm', dtype=DT, mode='r')))[2])"
      "(np.memmap(TMP + '/mm', dtype=DT, mode='w+', shape=(8,)))", "lanes(X)", "works"),
     ("(lambda a: (a.__setitem__(slice(None), x), a.flush(), lanes(np.load(TMP + '/om.npy', mmap_mode='r')))[2])"
