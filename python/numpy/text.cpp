@@ -74,6 +74,9 @@ bool drop_plus(std::string *s)
     return true;
 }
 
+// ASCII text in float()'s grammar read as the nearest double-double
+// (tamvex_from_chars, fmt 3: general); false when it is not a number.
+// Out of range reads as an infinity or a zero, as float() reads it.
 bool parse_real(const std::string &text, tvx::float128 *out)
 {
     std::string s;
@@ -88,6 +91,8 @@ bool parse_real(const std::string &text, tvx::float128 *out)
     return true;
 }
 
+// ASCII text in complex()'s grammar (optionally in parentheses) read part
+// by part as parse_real reads a real.
 bool parse_complex(const std::string &text, tvx::complex128 *out)
 {
     std::string s;
@@ -112,6 +117,7 @@ bool parse_complex(const std::string &text, tvx::complex128 *out)
     return true;
 }
 
+// text (ASCII) read as a float128 / complex128: parse_real / parse_complex.
 template <class T>
 bool parse(const std::string &text, T *out);
 template <>
@@ -146,11 +152,13 @@ bool read_code_points(Py_ssize_t n, Get get, T *out)
     return parse(s, out);
 }
 
+// The scalar's name in error messages.
 template <class T>
 const char *type_name() { return element<T>::size == 16 ? "Float128" : "Complex128"; }
 
-// The ValueError naming text (a new reference, or null when it could not
-// be made: then that error stands).
+// Raises the ValueError naming text and returns -1; text is a new
+// reference, released here, or null when making it failed (that error then
+// stands).
 template <class T>
 int refuse(PyObject *text)
 {
@@ -161,6 +169,8 @@ int refuse(PyObject *text)
     return -1;
 }
 
+// A str read as one value (see read_code_points): 0, or -1 with the
+// ValueError naming it.
 template <class T>
 int from_text(PyObject *text, T *out)
 {
@@ -188,6 +198,7 @@ size_t shortest(const tvx::complex128 &z, char *buf)
     return static_cast<size_t>(tamvex_complex_to_chars_shortest(buf, buf + complex_chars_max, z.data) - buf);
 }
 
+// real_text / complex_text by the element type.
 std::string text_of(const tvx::float128 &x, int digits) { return real_text(x, digits); }
 std::string text_of(const tvx::complex128 &z, int digits) { return complex_text(z, digits); }
 
@@ -247,6 +258,8 @@ struct fixed_string {
     }
 };
 
+// The descriptors of a cast to 'U' / 'S': the given string, or one with
+// room for every text; "safe" when it has that room, else "same_kind".
 template <class T>
 NPY_CASTING to_fixed_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *dtypes,
                              PyArray_Descr *const *given, PyArray_Descr **loop, npy_intp *)
@@ -267,6 +280,7 @@ NPY_CASTING to_fixed_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const
     return loop[1]->elsize / unit >= chars_max<T> ? NPY_SAFE_CASTING : NPY_SAME_KIND_CASTING;
 }
 
+// Each element's shortest text, cut to the string's width, NUL-padded.
 template <class T>
 int to_fixed_loop(PyArrayMethod_Context *context, char *const *data, const npy_intp *dimensions,
                   const npy_intp *strides, NpyAuxData *)
@@ -283,6 +297,8 @@ int to_fixed_loop(PyArrayMethod_Context *context, char *const *data, const npy_i
     return 0;
 }
 
+// The descriptors of a cast from text: the given text, the one float128 /
+// complex128 descriptor.
 template <class T>
 NPY_CASTING from_text_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *,
                               PyArray_Descr *const *given, PyArray_Descr **loop, npy_intp *)
@@ -295,6 +311,8 @@ NPY_CASTING from_text_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *cons
     return NPY_UNSAFE_CASTING;
 }
 
+// Each 'U' / 'S' element read as one value; the first that is not a
+// number raises the ValueError naming it.
 template <class T>
 int from_fixed_loop(PyArrayMethod_Context *context, char *const *data, const npy_intp *dimensions,
                     const npy_intp *strides, NpyAuxData *)
@@ -313,6 +331,8 @@ int from_fixed_loop(PyArrayMethod_Context *context, char *const *data, const npy
 
 // ---- casts to and from StringDType --------------------------------------------
 
+// The descriptors of a cast to StringDType: the given one, or a new
+// StringDType without a missing value ("safe": it holds every text).
 template <class T>
 NPY_CASTING to_string_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *,
                               PyArray_Descr *const *given, PyArray_Descr **loop, npy_intp *)
@@ -331,6 +351,7 @@ NPY_CASTING to_string_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *cons
     return NPY_SAFE_CASTING;
 }
 
+// Each element's shortest text packed into StringDType.
 template <class T>
 int to_string_loop(PyArrayMethod_Context *context, char *const *data, const npy_intp *dimensions,
                    const npy_intp *strides, NpyAuxData *)
@@ -372,6 +393,8 @@ int from_utf8(const char *p, size_t n, T *out)
     return r;
 }
 
+// Each StringDType element read as one value; a missing value, or text
+// that is not a number, raises ValueError.
 template <class T>
 int from_string_loop(PyArrayMethod_Context *context, char *const *data, const npy_intp *dimensions,
                      const npy_intp *strides, NpyAuxData *)
@@ -400,6 +423,7 @@ int from_string_loop(PyArrayMethod_Context *context, char *const *data, const np
     return r;
 }
 
+// The six casts between one DType and 'U', 'S' and StringDType.
 template <class T>
 void add_text_casts(std::vector<PyArrayMethod_Spec *> &methods)
 {
