@@ -13,11 +13,13 @@
 //     ValueError.  'U' strings of either byte order are read and written;
 //     'S' strings are ASCII, as numpy reads them.
 // The loops that read need the Python API (errors); those that write to
-// 'U' and 'S' do not.
+// 'U' and 'S' do not.  Also numpy's per-element text functions, through
+// which np.fromstring and np.fromfile read text with `sep`.
 #include "text.hpp"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "casts.hpp"
@@ -470,6 +472,83 @@ std::string complex_text(const tvx::complex128 &z, int digits)
 
 int real_from_text(PyObject *text, tvx::float128 *out) { return from_text(text, out); }
 int complex_from_text(PyObject *text, tvx::complex128 *out) { return from_text(text, out); }
+
+namespace {
+
+// The characters a number's text is made of (digits, point, signs,
+// exponent, "inf"/"nan" letters, underscores, 'j' and parentheses): a token
+// of np.fromfile / np.fromstring ends at any other.
+bool in_number(int c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+'
+           || c == '-' || c == '_' || c == '(' || c == ')';
+}
+
+// A token read as one element: true when all of it is a number.
+template <class T>
+bool read_token(const std::string &token, char *out)
+{
+    T v;
+    if (!parse(token, &v))
+        return false;
+    element<T>::store(out, v);
+    return true;
+}
+
+// numpy's fromstr function: after leading whitespace, the longest run of
+// number characters of the NUL-terminated s read as one element; *endptr
+// past it, or left at s (nothing read) when the run is not a number.
+template <class T>
+int from_str(char *s, void *out, char **endptr, PyArray_Descr *)
+{
+    char *p = s;
+    while (is_space(*p))
+        ++p;
+    char *e = p;
+    while (*e && in_number(static_cast<unsigned char>(*e)))
+        ++e;
+    const bool ok = e != p && read_token<T>(std::string(p, e), static_cast<char *>(out));
+    if (endptr)
+        *endptr = ok ? e : s;
+    return ok ? 0 : -1;
+}
+
+// numpy's scan function: the same from a file, the character after the
+// run pushed back; 1 when an element was read, 0 when the run is not a
+// number, EOF at the end of the file.
+template <class T>
+int scan(FILE *fp, void *out, char *, PyArray_Descr *)
+{
+    int c = std::fgetc(fp);
+    while (c != EOF && is_space(static_cast<char>(c)))
+        c = std::fgetc(fp);
+    if (c == EOF)
+        return EOF;
+    std::string token;
+    while (c != EOF && in_number(c)) {
+        token.push_back(static_cast<char>(c));
+        c = std::fgetc(fp);
+    }
+    if (c != EOF)
+        std::ungetc(c, fp);
+    return !token.empty() && read_token<T>(token, static_cast<char *>(out)) ? 1 : 0;
+}
+
+}  // namespace
+
+int real_from_str(char *s, void *out, char **endptr, PyArray_Descr *d)
+{
+    return from_str<tvx::float128>(s, out, endptr, d);
+}
+int complex_from_str(char *s, void *out, char **endptr, PyArray_Descr *d)
+{
+    return from_str<tvx::complex128>(s, out, endptr, d);
+}
+int real_scan(FILE *fp, void *out, char *ignore, PyArray_Descr *d) { return scan<tvx::float128>(fp, out, ignore, d); }
+int complex_scan(FILE *fp, void *out, char *ignore, PyArray_Descr *d)
+{
+    return scan<tvx::complex128>(fp, out, ignore, d);
+}
 
 namespace {
 

@@ -1,12 +1,15 @@
 """Files and printing of float128 / complex128 arrays: tn.save / tn.load
 (a .npy that numpy reads without tamvex, checked in a child that never
 imports it), tn.savetxt / tn.loadtxt (exact round trips, numpy's layout and
-arguments), tn.array2string (numpy's layout of the exact texts)."""
+arguments), np.fromstring / np.fromfile with sep (each element as
+from_text reads it; unmatched text as for float64), tn.array2string
+(numpy's layout of the exact texts)."""
 
 import io
 import json
 import math
 import random
+import warnings
 
 import numpy as np
 import pytest
@@ -111,6 +114,29 @@ def test_savetxt_layout_and_loadtxt_arguments():
         tn.loadtxt(io.StringIO("1\n"), dtype=np.float64)
     with pytest.raises(ValueError, match="at most 2"):
         tn.savetxt(io.StringIO(), r.reshape(1, 2, 3))
+
+
+@pytest.mark.parametrize("sep", [" ", ",", ", "])
+def test_fromstring_and_fromfile_read_each_element_as_from_text(sep, tmp_path):
+    for a in arrays()[0].reshape(-1), arrays()[4]:
+        texts = tn.to_text(a).tolist()
+        text = "\n".join(sep.join(texts[i:i + 3]) for i in range(0, len(texts), 3)) if sep == " " else sep.join(texts)
+        want = bits(tn.from_text(texts, complex=a.dtype == COMPLEX))
+        assert bits(np.fromstring(text, dtype=a.dtype, sep=sep)) == want
+        (tmp_path / "t.txt").write_text(text)
+        assert bits(np.fromfile(tmp_path / "t.txt", dtype=a.dtype, sep=sep)) == want
+    # Unmatched text ends the reading as it does for float64 (numpy's
+    # warning or error); "1e" and "0x1" are not numbers.
+    for text in ["1, 2, x, 4", "1, 2e, 4", "1, 0x1"]:
+        outcome = []
+        for dtype in (np.float64, REAL):
+            with warnings.catch_warnings():
+                warnings.simplefilter("error")
+                try:
+                    outcome.append(np.fromstring(text, dtype=dtype, sep=",").size)
+                except (ValueError, DeprecationWarning) as e:
+                    outcome.append(type(e))
+        assert outcome[0] == outcome[1] and outcome[0] in (ValueError, DeprecationWarning), text
 
 
 def test_array2string_lays_out_the_exact_texts():
