@@ -201,6 +201,8 @@ ROWS = [
     ("(open(TMP + '/s.txt', 'w').write(' '.join(tn.to_text(x))), lanes(np.fromfile(TMP + '/s.txt', dtype=DT, sep=' ')))[1]",
      "lanes(X)", "works"),
     ("lanes(np.fromstring(', '.join(tn.to_text(z)), dtype=CT, sep=','))", "lanes(Z)", "works"),
+    ("(x.tofile(TMP + '/tf.txt', sep=' '), lanes(np.fromfile(TMP + '/tf.txt', dtype=DT, sep=' ')))[1]", "lanes(X)",
+     "known-broken: wrong - tofile with sep writes str() of each element, 32 digits, not the shortest exact text"),
     ("lanes(np.loadtxt(io.StringIO('\\n'.join(tn.to_text(x))), dtype=DT))", "lanes(X)", "works"),
     ("np.genfromtxt(io.StringIO('\\n'.join(tn.to_text(x))), dtype=DT)", "x",
      "known-broken: TypeError - genfromtxt stores bytes, which the DType does not read (cannot store a 'bytes')"),
