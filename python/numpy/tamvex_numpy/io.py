@@ -6,7 +6,8 @@ conversions and in the extension's C loops (no Python step per element).
 - save / load: a standard .npy file that any numpy reads without tamvex.
   Its dtype is structured, binary64 fields in the machine's byte order:
   float128 as ('hi', 'lo'), complex128 as ('re_hi', 're_lo', 'im_hi',
-  'im_lo'); the value of an element is hi + lo, exactly.
+  'im_lo'); the value of an element is hi + lo, exactly.  A field of a
+  structured array is stored the same way.
 - savetxt / loadtxt: one shortest text (or `digits` significant digits)
   per element, read back to the same value.
 - array2string: numpy's layout of the elements' texts.
@@ -65,30 +66,70 @@ def _pairs_dtype(kind):
     return _np.dtype([(name, "=f8") for name in _FIELDS[kind]])
 
 
+def _struct(dt, fields):
+    """dt (structured) with its fields' dtypes replaced, offsets kept."""
+    names = list(dt.names)
+    return _np.dtype({"names": names, "formats": fields, "offsets": [dt.fields[n][1] for n in names],
+                      "itemsize": dt.itemsize})
+
+
+def _stored(dt):
+    """The dtype a file holds for dt: each float128 / complex128 (also a
+    field or a subarray's element) as its structure of binary64 parts."""
+    kind = _kind(dt)
+    if kind is not None:
+        return _pairs_dtype(kind)
+    if dt.names is not None:
+        return _struct(dt, [_stored(dt.fields[n][0]) for n in dt.names])
+    if dt.subdtype is not None:
+        return _np.dtype((_stored(dt.subdtype[0]), dt.subdtype[1]))
+    return dt
+
+
+def _restored(dt):
+    """The inverse of _stored for a file's dtype: (the dtype with the parts
+    in the machine's byte order, the dtype with the parts read as float128
+    / complex128, whether any were)."""
+    kind = next((k for k, f in _FIELDS.items() if dt.names == f), None)
+    if kind is not None and all(dt.fields[n][0].kind == "f" and dt.fields[n][0].itemsize == 8
+                                and dt.fields[n][1] == 8 * i for i, n in enumerate(dt.names)):
+        return _pairs_dtype(kind), kind(), True
+    if dt.names is not None:
+        parts = [_restored(dt.fields[n][0]) for n in dt.names]
+        return (_struct(dt, [p[0] for p in parts]), _struct(dt, [p[1] for p in parts]),
+                any(p[2] for p in parts))
+    if dt.subdtype is not None:
+        native, read, found = _restored(dt.subdtype[0])
+        return _np.dtype((native, dt.subdtype[1])), _np.dtype((read, dt.subdtype[1])), found
+    return dt, dt, False
+
+
 def save(file, arr):
-    """Write a float128 / complex128 array to a .npy file (a path or a
-    binary file), as the structured array of its binary64 parts (see the
-    module's text); no pickle."""
+    """Write an array of float128 / complex128 (or a structured array with
+    such fields) to a .npy file (a path or a binary file), each such value
+    as the structure of its binary64 parts (see the module's text); no
+    pickle."""
     a = _np.asarray(arr)
-    kind = _kind(a.dtype)
-    if kind is None:
-        raise TypeError("save takes a tamvex_numpy.float128 or complex128 array, not %s" % a.dtype)
-    _np.save(file, a.view(_pairs_dtype(kind)), allow_pickle=False)
+    stored = _stored(a.dtype)
+    if stored == a.dtype:
+        raise TypeError("save takes an array of tamvex_numpy.float128 or complex128 (or with such fields), "
+                        "not %s" % a.dtype)
+    _np.save(file, a.view(stored), allow_pickle=False)
 
 
 def load(file, mmap_mode=None):
-    """Read a file written by save (or any .npy of the same fields in
-    either byte order) as a float128 / complex128 array; with mmap_mode, a
-    view of the memory-mapped file when its byte order is the machine's."""
+    """Read a file written by save (or any .npy whose structures of fields
+    ('hi', 'lo') / ('re_hi', 're_lo', 'im_hi', 'im_lo') are binary64 of
+    either byte order) with those structures as float128 / complex128;
+    with mmap_mode, a view of the memory-mapped file when its byte order is
+    the machine's."""
     b = _np.load(file, mmap_mode=mmap_mode, allow_pickle=False)
-    names = b.dtype.names
-    kind = next((k for k, f in _FIELDS.items() if names == f), None)
-    if kind is None or any(b.dtype[n].kind != "f" or b.dtype[n].itemsize != 8 for n in names):
+    native, read, found = _restored(b.dtype)
+    if not found:
         raise ValueError("not a float128 / complex128 file: its dtype is %s" % (b.dtype,))
-    native = _pairs_dtype(kind)
     if b.dtype != native:
         b = b.astype(native)
-    return b.view(kind())
+    return b.view(read)
 
 
 def savetxt(fname, X, delimiter=" ", newline="\n", header="", footer="", comments="# ", digits=None,

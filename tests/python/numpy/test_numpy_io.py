@@ -74,12 +74,31 @@ def test_load_takes_either_byte_order_and_refuses_other_files(tmp_path):
         np.save(tmp_path / (name + ".npy"), other)
         with pytest.raises(ValueError, match="not a float128 / complex128 file"):
             tn.load(tmp_path / (name + ".npy"))
-    with pytest.raises(TypeError, match="save takes"):
-        tn.save(tmp_path / "x.npy", np.arange(3.0))
+    for other in [np.arange(3.0), np.zeros(2, [("a", "f8"), ("b", "i4")])]:
+        with pytest.raises(TypeError, match="save takes"):
+            tn.save(tmp_path / "x.npy", other)
     buffer = io.BytesIO()
     tn.save(buffer, a)
     buffer.seek(0)
     assert bits(tn.load(buffer)) == bits(a)
+
+
+def test_save_keeps_float128_fields_of_structured_arrays(tmp_path):
+    r, z = arrays()[0].reshape(-1)[:6], arrays()[4][:6]
+    rec = np.zeros(6, dtype=[("n", "i2"), ("x", REAL), ("pair", REAL, (2,)), ("z", COMPLEX),
+                             ("inner", [("y", REAL), ("f", ">f4")])])
+    rec["n"], rec["x"], rec["z"] = np.arange(6), r, z
+    rec["pair"][:, 0], rec["pair"][:, 1], rec["inner"]["y"] = r[::-1], r, r[::-1]
+    rec["inner"]["f"] = np.arange(6) / 4
+    tn.save(tmp_path / "rec.npy", rec)
+    plain = np.load(tmp_path / "rec.npy")                         # numpy alone reads the parts
+    assert plain.dtype["x"].names == ("hi", "lo") and plain.dtype["z"].names == ("re_hi", "re_lo", "im_hi", "im_lo")
+    back = tn.load(tmp_path / "rec.npy")
+    assert back.dtype == rec.dtype
+    for name in ["x", "pair", "z"]:
+        assert bits(back[name]) == bits(rec[name])
+    assert bits(back["inner"]["y"]) == bits(rec["inner"]["y"])
+    assert back["n"].tolist() == list(range(6)) and back["inner"]["f"].tolist() == (np.arange(6) / 4).tolist()
 
 
 @pytest.mark.parametrize("k", [0, 1, 4, 5])
