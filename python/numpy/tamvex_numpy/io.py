@@ -221,7 +221,9 @@ def array2string(a, digits=None, separator=" ", prefix="", max_line_width=None, 
     left = max([len(p[0]) for p in parts] + [len(t) - right for t in texts])
 
     def layout(x):
-        text = _core._to_text(x, digits)
+        # x is the element as numpy hands it out; its text is that of a
+        # one-element array of the dtype.
+        text = _to_text_general(_np.asarray(x, dtype=a.dtype), digits).item()
         if text.lstrip("-") in ("nan", "inf"):
             return text.rjust(left + right)
         head, tail = _split(text)
