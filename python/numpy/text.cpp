@@ -189,15 +189,18 @@ int from_text(PyObject *text, T *out)
     return refuse<T>(text);
 }
 
-// The shortest text of x into buf (chars_max<T> bytes at least); returns
-// its length.
+// Room for every shortest text as the writers ask for it
+// (tamvex_charconv.h: TAMVEX_CHARS_MAX a part).
+constexpr size_t text_room = 2 * TAMVEX_CHARS_MAX + 8;
+
+// The shortest text of x into buf (text_room bytes); returns its length.
 size_t shortest(const tvx::float128 &x, char *buf)
 {
-    return static_cast<size_t>(tamvex_to_chars_shortest(buf, buf + real_chars_max, x.data) - buf);
+    return static_cast<size_t>(tamvex_to_chars_shortest(buf, buf + TAMVEX_CHARS_MAX, x.data) - buf);
 }
 size_t shortest(const tvx::complex128 &z, char *buf)
 {
-    return static_cast<size_t>(tamvex_complex_to_chars_shortest(buf, buf + complex_chars_max, z.data) - buf);
+    return static_cast<size_t>(tamvex_complex_to_chars_shortest(buf, buf + text_room, z.data) - buf);
 }
 
 // real_text / complex_text by the element type.
@@ -288,7 +291,7 @@ int to_fixed_loop(PyArrayMethod_Context *context, char *const *data, const npy_i
                   const npy_intp *strides, NpyAuxData *)
 {
     const fixed_string f(context->descriptors[1]);
-    char buf[complex_chars_max];
+    char buf[text_room];
     const char *in = data[0];
     char *out = data[1];
     for (npy_intp i = 0; i < dimensions[0]; ++i, in += strides[0], out += strides[1]) {
@@ -360,7 +363,7 @@ int to_string_loop(PyArrayMethod_Context *context, char *const *data, const npy_
 {
     npy_string_allocator *allocator = NpyString_acquire_allocator(
         reinterpret_cast<PyArray_StringDTypeObject *>(context->descriptors[1]));
-    char buf[complex_chars_max];
+    char buf[text_room];
     const char *in = data[0];
     char *out = data[1];
     int r = 0;
@@ -462,7 +465,7 @@ std::string real_text(const tvx::float128 &x, int digits)
 std::string complex_text(const tvx::complex128 &z, int digits)
 {
     if (digits == 0) {
-        std::vector<char> buf(2 * TAMVEX_CHARS_MAX + 8);
+        std::vector<char> buf(text_room);
         char *end = tamvex_complex_to_chars_shortest(buf.data(), buf.data() + buf.size(), z.data);
         return end ? std::string(buf.data(), end) : std::string();
     }
