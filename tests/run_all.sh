@@ -54,7 +54,7 @@ build/consumer/consumer
 
 stage "The same program without CMake; under C++14 one clear error"
 cxx17=(g++ -std=c++17 -O2 -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF)
-"${cxx17[@]}" -Iinclude tests/consumer/main.cpp src/tamvex_io.cpp src/tamvex_charconv.cpp -o build/consumer/from_source
+"${cxx17[@]}" -Iinclude tests/consumer/main.cpp src/*.cpp -o build/consumer/from_source
 build/consumer/from_source >/dev/null
 libdir=$(dirname "$(find "$prefix" -name libtamvex_io.a)")
 "${cxx17[@]}" -I"$prefix/include" tests/consumer/main.cpp -L"$libdir" -ltamvex_io -o build/consumer/from_prefix

@@ -77,7 +77,7 @@ bool drop_plus(std::string *s)
 }
 
 // ASCII text in float()'s grammar read as the nearest double-double
-// (tamvex_from_chars, fmt 3: general); false when it is not a number.
+// (tamvex_from_chars, TAMVEX_CHARS_GENERAL); false when it is not a number.
 // Out of range reads as an infinity or a zero, as float() reads it.
 bool parse_real(const std::string &text, tvx::float128 *out)
 {
@@ -86,7 +86,7 @@ bool parse_real(const std::string &text, tvx::float128 *out)
         return false;
     tamvex x;
     int ec = 0;
-    const char *end = tamvex_from_chars(s.data(), s.data() + s.size(), &x, 3, &ec);
+    const char *end = tamvex_from_chars(s.data(), s.data() + s.size(), &x, TAMVEX_CHARS_GENERAL, &ec);
     if (ec == EINVAL || end != s.data() + s.size())
         return false;
     *out = tvx::float128(x);
@@ -112,7 +112,7 @@ bool parse_complex(const std::string &text, tvx::complex128 *out)
         return false;
     tamvex_complex z;
     int ec = 0;
-    const char *end = tamvex_complex_from_chars(s.data(), s.data() + s.size(), &z, 3, &ec);
+    const char *end = tamvex_complex_from_chars(s.data(), s.data() + s.size(), &z, TAMVEX_CHARS_GENERAL, &ec);
     if (ec == EINVAL || end != s.data() + s.size())
         return false;
     *out = tvx::complex128(z);
@@ -455,7 +455,7 @@ std::string real_text(const tvx::float128 &x, int digits)
 {
     char buf[TAMVEX_CHARS_MAX];
     char *end = digits == 0 ? tamvex_to_chars_shortest(buf, buf + sizeof buf, x.data)
-                            : tamvex_to_chars_format(buf, buf + sizeof buf, x.data, 3, digits);
+                            : tamvex_to_chars_format(buf, buf + sizeof buf, x.data, TAMVEX_CHARS_GENERAL, digits);
     return end ? std::string(buf, end) : std::string();
 }
 
