@@ -9,6 +9,7 @@
 // "tamvex_numpy.float128" / "tamvex_numpy.complex128".
 #include "common.hpp"
 #include "casts.hpp"
+#include "text.hpp"
 
 namespace tvxnp {
 
@@ -294,6 +295,7 @@ int init_dtypes(PyObject *module)
     const int compare_slot = arrfuncs_offset() + 5;
     const int argmax_slot = arrfuncs_offset() + 6;
     const int argmin_slot = arrfuncs_offset() + 22;
+    const int scan_slot = arrfuncs_offset() + 8, fromstr_slot = arrfuncs_offset() + 9;   // text.hpp
     PyType_Slot real_slots[] = {
         {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
         {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
@@ -304,6 +306,8 @@ int init_dtypes(PyObject *module)
         {compare_slot, reinterpret_cast<void *>(real_compare)},
         {argmax_slot, reinterpret_cast<void *>(real_arg_extremum<1>)},
         {argmin_slot, reinterpret_cast<void *>(real_arg_extremum<-1>)},
+        {scan_slot, reinterpret_cast<void *>(real_scan)},
+        {fromstr_slot, reinterpret_cast<void *>(real_from_str)},
         {0, nullptr},
     };
     PyType_Slot complex_slots[] = {
@@ -314,6 +318,8 @@ int init_dtypes(PyObject *module)
         {NPY_DT_getitem, reinterpret_cast<void *>(complex_getitem)},
         {NPY_DT_setitem, reinterpret_cast<void *>(complex_setitem)},
         {compare_slot, reinterpret_cast<void *>(complex_compare)},
+        {scan_slot, reinterpret_cast<void *>(complex_scan)},
+        {fromstr_slot, reinterpret_cast<void *>(complex_from_str)},
         {0, nullptr},
     };
 

@@ -179,7 +179,7 @@ TAMVEX_PYTHON_MODULE(_core, "tamvex_numpy._core", m)
     m.def("_from_text", &from_text, py::arg("text"), py::arg("complex") = false);
     float128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::float128>().ptr());
     complex128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::complex128>().ptr());
-    if (PyModule_AddFunctions(m.ptr(), text_entries) < 0)
+    if (PyModule_AddFunctions(m.ptr(), text_entries) < 0 || tvxnp::add_text_functions(m.ptr()) < 0)
         throw py::error_already_set();
 #ifdef TAMVEX_NUMPY_LINALG
     tvxnp::init_linalg(m);

@@ -142,7 +142,7 @@ EXPECTED = {
                      "structured": "TypeError", "bad_out": "UFuncTypeError", "complex_into_real": "UFuncTypeError",
                      "exp_complex": "UFuncTypeError", "floor_divide": "UFuncTypeError",
                      "dtype_kwarg": "UFuncTypeError", "sig": "UFuncTypeError", "matmul_mixed": "ok",
-                     "cast_strings": "TypeError",
+                     "cast_strings": "ok",   # bytes text, cut to 5 characters as for float64
                      # np.linalg casts to float64 (same_kind) and computes there.
                      "linalg": "ok"},
 }
