@@ -9,6 +9,7 @@
 // "tamvex_numpy.float128" / "tamvex_numpy.complex128".
 #include "common.hpp"
 #include "casts.hpp"
+#include "text.hpp"
 
 #include <utility>
 
@@ -366,6 +367,7 @@ int init_dtypes(PyObject *module)
     const int argmin_slot = arrfuncs_offset() + 22;
     const int nonzero_slot = arrfuncs_offset() + 10;
     const int fill_slot = arrfuncs_offset() + 11;
+    const int scan_slot = arrfuncs_offset() + 8, fromstr_slot = arrfuncs_offset() + 9;   // text.hpp
     PyType_Slot real_slots[] = {
         {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
         {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
@@ -378,6 +380,8 @@ int init_dtypes(PyObject *module)
         {argmin_slot, reinterpret_cast<void *>(real_arg_extremum<-1>)},
         {nonzero_slot, reinterpret_cast<void *>(real_nonzero)},
         {fill_slot, reinterpret_cast<void *>(real_fill)},
+        {scan_slot, reinterpret_cast<void *>(real_scan)},
+        {fromstr_slot, reinterpret_cast<void *>(real_from_str)},
         {0, nullptr},
     };
     PyType_Slot complex_slots[] = {
@@ -389,6 +393,8 @@ int init_dtypes(PyObject *module)
         {NPY_DT_setitem, reinterpret_cast<void *>(complex_setitem)},
         {compare_slot, reinterpret_cast<void *>(complex_compare)},
         {nonzero_slot, reinterpret_cast<void *>(complex_nonzero)},
+        {scan_slot, reinterpret_cast<void *>(complex_scan)},
+        {fromstr_slot, reinterpret_cast<void *>(complex_from_str)},
         {0, nullptr},
     };
 

@@ -6,12 +6,11 @@
 // extensions are built with the same pybind11, whose registry of bound
 // classes they share.
 #define TAMVEX_NUMPY_IMPORTS_API
-#include "../initialised_caster.hpp"
+#include "../shared/initialised_caster.hpp"
 
 #include <pybind11/pybind11.h>
 
-#include "../main_interpreter.hpp"
-#include "../tested_range.hpp"
+#include "../shared/module_entry.hpp"
 #include "common.hpp"
 #include "text.hpp"
 
@@ -172,28 +171,12 @@ PyMethodDef text_entries[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-// The extension loads in the main interpreter only, as tamvex does (see
-// tamvex_python.cpp): its DTypes and loops are registered once per process,
-// and before Python 3.12 pybind11's set-up in a subinterpreter waits forever
-// for the main interpreter's lock.  The refusal is CPython's ImportError.
-// As in tamvex, the entry point is taken over (its name and export macro are
-// those PYBIND11_MODULE uses) only inside the tested range of pybind11 and
-// CPython (tested_range.hpp); outside it the module body alone refuses.
-const char subinterpreter_refusal[] = "module tamvex_numpy._core does not support loading in subinterpreters";
-
 }  // namespace
 
-#if TAMVEX_TESTED_RANGE
-#pragma push_macro("PYBIND11_EXPORT")
-#undef PYBIND11_EXPORT
-#define PYBIND11_EXPORT __attribute__((visibility("hidden")))
-#define PyInit__core pybind11_entry_tamvex_numpy_core
-#endif
-
-PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
+// The extension loads in the main interpreter only, as tamvex does
+// (module_entry.hpp): its DTypes and loops are registered once per process.
+TAMVEX_PYTHON_MODULE(_core, "tamvex_numpy._core", m)
 {
-    if (!tamvex_python::in_main_interpreter())
-        throw py::import_error(subinterpreter_refusal);
     py::module_::import("tamvex");
     if (import_numpy() < 0 || tvxnp::init_scalar_types(m.ptr()) < 0 || tvxnp::init_dtypes(m.ptr()) < 0 || tvxnp::name_scalar_dtypes() < 0 || tvxnp::init_real_ufuncs() < 0
         || tvxnp::init_complex_ufuncs() < 0 || tvxnp::init_linear_ufuncs() < 0 || tvxnp::init_promoters() < 0)
@@ -202,26 +185,9 @@ PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
     m.def("_from_text", &from_text, py::arg("text"), py::arg("complex") = false);
     float128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::float128>().ptr());
     complex128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::complex128>().ptr());
-    if (PyModule_AddFunctions(m.ptr(), text_entries) < 0)
+    if (PyModule_AddFunctions(m.ptr(), text_entries) < 0 || tvxnp::add_text_functions(m.ptr()) < 0)
         throw py::error_already_set();
 #ifdef TAMVEX_NUMPY_LINALG
     tvxnp::init_linalg(m);
 #endif
 }
-
-#if TAMVEX_TESTED_RANGE
-#undef PyInit__core
-#pragma pop_macro("PYBIND11_EXPORT")
-
-// The entry point: the interpreter version check, the refusal of
-// subinterpreters, then pybind11's entry.
-extern "C" PYBIND11_EXPORT PyObject *PyInit__core()
-{
-    PYBIND11_CHECK_PYTHON_VERSION
-    if (!tamvex_python::in_main_interpreter()) {
-        PyErr_SetString(PyExc_ImportError, subinterpreter_refusal);
-        return nullptr;
-    }
-    return pybind11_entry_tamvex_numpy_core();
-}
-#endif

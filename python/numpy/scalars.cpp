@@ -14,7 +14,7 @@
 // scalar operation (arrays, ufuncs).  tamvex's functions and operators take
 // these scalars wherever they take a Float128 / Complex128, exactly
 // (pybind11's implicit conversion of those classes).
-#include "../initialised_caster.hpp"
+#include "../shared/initialised_caster.hpp"
 
 #include <pybind11/pybind11.h>
 

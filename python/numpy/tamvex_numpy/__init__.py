@@ -67,32 +67,12 @@ def imag(z):
     return _np.imag(z)
 
 
-def _map_text(fn, x, out_dtype):
-    a = _np.asarray(x)
-    flat = [fn(v) for v in a.reshape(-1)]
-    return _np.array(flat, dtype=out_dtype).reshape(a.shape)
-
-
 # to_text and from_text are the extension's entry points (documented
 # there), which take one scalar or one str directly and hand every other
-# call to these two.
+# call to the general functions of tamvex_numpy.io.
 to_text = _core.to_text
 from_text = _core.from_text
-
-
-def _to_text_general(x, digits=None):
-    if isinstance(x, _np.ndarray):
-        if not isinstance(x.dtype, (Float128DType, Complex128DType)):
-            raise TypeError("to_text takes a tamvex_numpy.float128 or complex128 array")
-        return _map_text(lambda v: _core._to_text(v, digits), x, str)
-    return _core._to_text(x, digits)
-
-
-def _from_text_general(s, complex=False):
-    if isinstance(s, str):
-        return _core._from_text(s, complex)
-    dtype = complex128 if complex else float128
-    return _map_text(lambda v: _core._from_text(str(v), complex), s, _np.dtype(dtype))
+from .io import _from_text_general, _to_text_general, array2string, load, loadtxt, save, savetxt
 
 
 class finfo:

@@ -233,7 +233,7 @@ EXPECTED = {
                      "structured": "TypeError", "bad_out": "UFuncTypeError", "complex_into_real": "UFuncTypeError",
                      "exp_complex": "UFuncTypeError", "floor_divide": "UFuncTypeError",
                      "dtype_kwarg": "UFuncTypeError", "sig": "UFuncTypeError", "matmul_mixed": "ok",
-                     "cast_strings": "TypeError",
+                     "cast_strings": "ok",   # bytes text, cut to 5 characters as for float64
                      # np.linalg refuses the numpy scalars' dtypes (numpy >= 2.1);
                      # on numpy 2.0, where the scalar types are not numpy
                      # scalars, it casts to float64 and computes there (the
