@@ -28,7 +28,7 @@ def best(f, repeats):
 def main():
     n = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
     repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    dtype = tn.float128() if isinstance(tn.float128(), np.dtype) else np.dtype(tn.float128)
+    dtype = np.dtype(tn.float128)
     a = np.sqrt(np.arange(1, n + 1).astype(dtype))
     f = np.sqrt(np.arange(1, n + 1, dtype=np.float64))
     S = np.dtypes.StringDType()

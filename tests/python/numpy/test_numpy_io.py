@@ -19,8 +19,8 @@ from numpy_helpers import (EDGE_PAIRS, MAX, TINY, bits, complex_array, f64_bits,
                            real_array, run_child)
 
 # The dtypes, as np.dtype names them once the scalar types are numpy's.
-REAL = tn.float128() if isinstance(tn.float128(), np.dtype) else np.dtype(tn.float128)
-COMPLEX = tn.complex128() if isinstance(tn.complex128(), np.dtype) else np.dtype(tn.complex128)
+REAL = np.dtype(tn.float128)
+COMPLEX = np.dtype(tn.complex128)
 
 
 def canonical(a):

@@ -48,9 +48,9 @@ import tamvex_numpy as tn
 from numpy.lib.stride_tricks import as_strided, sliding_window_view
 
 mpmath.mp.prec = 200
-# The dtypes, as np.dtype names them once the scalar types are numpy's.
-F128 = tn.float128() if isinstance(tn.float128(), np.dtype) else np.dtype(tn.float128)
-C128 = tn.complex128() if isinstance(tn.complex128(), np.dtype) else np.dtype(tn.complex128)
+# The dtypes.
+F128 = np.dtype(tn.float128)
+C128 = np.dtype(tn.complex128)
 TMP = os.environ['PARITY_DIR']                    # the row's own directory
 
 
