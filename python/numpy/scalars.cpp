@@ -993,10 +993,43 @@ PyObject *tamvex_complex_object(const tvx::complex128 &z)
     return nullptr;
 }
 
+namespace {
+
+// bytes stored into an element, as numpy's float64 setter takes bytes and
+// bytearray and its complex128 setter bytes (float(b'1.5')): ASCII text
+// read as the str of the same characters; anything else, non-ASCII bytes
+// included, is the ValueError naming the bytes.
+template <class T>
+int from_bytes(PyObject *obj, T *out, int (*read)(PyObject *, T *), const char *name)
+{
+    const bool is_bytes = PyBytes_Check(obj);
+    const char *p = is_bytes ? PyBytes_AS_STRING(obj) : PyByteArray_AS_STRING(obj);
+    const Py_ssize_t n = is_bytes ? PyBytes_GET_SIZE(obj) : PyByteArray_GET_SIZE(obj);
+    bool ascii = true;
+    for (Py_ssize_t i = 0; i < n; ++i)
+        ascii = ascii && static_cast<unsigned char>(p[i]) < 0x80;
+    PyObject *text = ascii ? PyUnicode_DecodeASCII(p, n, "strict") : nullptr;
+    const int r = text ? read(text, out) : -1;
+    Py_XDECREF(text);
+    if (r == 0)
+        return 0;
+    if (ascii && !PyErr_ExceptionMatches(PyExc_ValueError))
+        return -1;
+    PyErr_Clear();
+    PyErr_Format(PyExc_ValueError, "could not convert string to tamvex %s: %R", name, obj);
+    return -1;
+}
+
+bool is_bytes_like(PyObject *obj) { return PyBytes_Check(obj) || PyByteArray_Check(obj); }
+
+}  // namespace
+
 int real_from_object(PyObject *obj, tvx::float128 *out)
 {
     if (PyUnicode_Check(obj))
         return real_from_text(obj, out);
+    if (is_bytes_like(obj))
+        return from_bytes(obj, out, real_from_text, "Float128");
     const int r = real_operand(obj, out);
     if (r != 0)
         return r < 0 ? -1 : 0;
@@ -1011,6 +1044,8 @@ int complex_from_object(PyObject *obj, tvx::complex128 *out)
 {
     if (PyUnicode_Check(obj))
         return complex_from_text(obj, out);
+    if (PyBytes_Check(obj))
+        return from_bytes(obj, out, complex_from_text, "Complex128");
     const int r = complex_operand(obj, out);
     if (r != 0)
         return r < 0 ? -1 : 0;

@@ -127,6 +127,33 @@ def _register_finfo():
 _register_finfo()
 
 
+def _register_names_and_readers():
+    # dtype.str and the field types of dtype.descr are the dtypes' names
+    # ("tamvex_numpy.float128"); np.dtype(name) looks a name up in
+    # np.sctypeDict, so with them there the array interface (as_strided,
+    # sliding_window_view) and .npy headers of structured arrays read back.
+    # np.genfromtxt converts a field with the function its StringConverter
+    # maps the dtype's scalar type to, which for any other np.floating is
+    # float() (rounded to binary64 first): these read the text exactly.
+    # numpy 2.0 takes the scalar types for float64 (np.dtype(float128) is
+    # not the dtype there): nothing is registered on it.
+    from numpy.lib._iotools import StringConverter
+
+    def reader(scalar):
+        def read(text):
+            return scalar(text.decode("ascii") if isinstance(text, bytes) else text)
+        return read
+
+    for scalar in (float128, complex128):
+        dtype = _np.dtype(scalar)
+        if dtype.type is scalar:
+            _np.sctypeDict.setdefault(dtype.str, scalar)
+            StringConverter.upgrade_mapper(reader(scalar), scalar("nan"))
+
+
+_register_names_and_readers()
+
+
 def _format_scalar(x, spec):
     """format(x, spec) of a float128 scalar, with the format specs of
     Python's float: [[fill]align][sign][z][#][0][width][grouping][.precision]

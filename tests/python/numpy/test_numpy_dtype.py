@@ -98,13 +98,69 @@ def test_setitem_takes_numbers_of_every_kind():
 
 @pytest.mark.parametrize("bad, error", [(1j, TypeError), (C(1.0, 2.0), TypeError), ([1], TypeError),
                                         (None, TypeError), ("1.2.3", ValueError), (10 ** 400, OverflowError),
-                                        (object(), TypeError), (b"1", TypeError)])
+                                        (object(), TypeError), (b"1x", ValueError), (b"\xff1", ValueError),
+                                        (bytearray(b""), ValueError)])
 def test_setitem_refuses_and_leaves_the_element(bad, error):
     a = real_array([(1.0, 2.0 ** -60)])
     before = bits(a)
     with pytest.raises(error):
         a[0] = bad
     assert bits(a) == before
+
+
+@pytest.mark.parametrize("dtype", [tn.float128, tn.complex128])
+def test_setitem_reads_bytes_as_the_float64_setter_does(dtype):
+    # ASCII bytes (and bytearray) are read as the str of the same
+    # characters; those float64's / complex128's setter refuses are refused.
+    numpys = np.float64 if dtype is tn.float128 else np.complex128
+    for raw in (b"0.1", b" -1e-310 ", b"1_000.5", b"inf", b"-nan", b"2e400", b"1+2j", b"\xa01", b"\xff1", b"0x10",
+                b"1 2", b""):
+        for data in (raw, bytearray(raw)):
+            ours, theirs = np.zeros(1, dtype=dtype), np.zeros(1, dtype=numpys)
+            try:
+                theirs[0] = data
+            except (ValueError, TypeError) as e:       # complex128's UnicodeDecodeError is a ValueError
+                with pytest.raises(ValueError if isinstance(e, ValueError) else TypeError):
+                    ours[0] = data
+                assert not ours.view(np.uint64).any()
+                continue
+            ours[0] = data
+            assert bits(ours) == bits(np.array([raw.decode()]).astype(dtype)), raw
+
+
+def test_names_read_back_as_the_dtypes():
+    # np.dtype() of dtype.str, of a structured dtype's descr and of the
+    # array interface gives the dtypes back: as_strided, sliding_window_view
+    # and np.save of structured arrays rebuild them from these.
+    for dt in (np.dtype(tn.float128), np.dtype(tn.complex128)):
+        assert np.dtype(dt.str) is dt and np.dtype(dt.descr[0][1]) is dt
+    a = real_array(random_pairs(random.Random(44), 6, -30, 30))
+    view = np.lib.stride_tricks.as_strided(a, shape=(2, 3), strides=(32, 16))
+    assert view.dtype is a.dtype and bits(view[1]) == bits(a[2:5])
+    windows = np.lib.stride_tricks.sliding_window_view(a, 4)
+    assert windows.shape == (3, 4) and bits(windows[2]) == bits(a[2:])
+    s = np.zeros(6, dtype=[("x", a.dtype), ("n", "<i4"), ("z", np.dtype(tn.complex128), (2,))])
+    s["x"], s["n"] = a, np.arange(6)
+    s["z"][:, 1] = a.astype(tn.complex128) * 1j
+    buf = io.BytesIO()
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")       # no pickle, no warning
+        np.save(buf, s)
+    buf.seek(0)
+    back = np.load(buf)
+    assert back.dtype == s.dtype and back.tobytes() == s.tobytes()
+
+
+def test_genfromtxt_reads_each_field_exactly():
+    a = real_array(random_pairs(random.Random(45), 8, -30, 30)).reshape(4, 2)
+    text = "\n".join(",".join(row) for row in tn.to_text(a).tolist())
+    for source in (io.StringIO(text), io.BytesIO(text.encode())):
+        assert bits(np.genfromtxt(source, delimiter=",", dtype=tn.float128)) == bits(a)
+    got = np.genfromtxt(io.StringIO("0.1,\nx,1e-1+1j"), delimiter=",", dtype=tn.complex128)
+    want = np.array(["0.1", "nan", "nan", "0.1+1j"]).astype(tn.complex128).reshape(2, 2)
+    assert bits(got) == bits(want)
+    # float64's reading is unchanged.
+    assert np.genfromtxt(io.StringIO("0.1,2"), delimiter=",").tolist() == [0.1, 2.0]
 
 
 def test_uninitialised_scalar_is_refused():

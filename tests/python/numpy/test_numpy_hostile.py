@@ -215,7 +215,9 @@ CASES = {
         agree("complex_vectorize_otypes", lambda x: np.vectorize(lambda v: v * 2, otypes=[x.dtype])(x), g,
               tn.complex128)
         attempt("vectorize", lambda: np.vectorize(lambda v: v * 2)(f.astype(tn.float128)))
-        attempt("as_strided", lambda: np.lib.stride_tricks.as_strided(f.astype(tn.float128), (2,), (32,)))
+        agree("as_strided", lambda x: np.lib.stride_tricks.as_strided(x, (2, 2), (2 * x.itemsize, x.itemsize)))
+        agree("complex_sliding_window_view", lambda x: np.lib.stride_tricks.sliding_window_view(x, 3), g,
+              np.dtype(tn.complex128))
         agree("arange", lambda x: np.arange(0.5, 3, 0.25, dtype=x.dtype))
         agree("arange_int", lambda x: np.arange(7, dtype=x.dtype))
         for label, sub, ops in [("einsum_dot", "i,i", 2), ("einsum_sum", "i->", 1),
@@ -248,11 +250,9 @@ EXPECTED["wrong_dtypes"]["dot"] = "ok" if NUMPY_COMPUTES_DOT else ("TypeError", 
 # dtypes (before numpy 2.6 it read its tables at the type number: a crash or
 # zeros).
 # np.vectorize without otypes rebuilds the result's dtype from dtype.char,
-# which np.dtype() does not read for new DTypes; as_strided reads the array
-# interface, whose type string for them is their name.
+# which np.dtype() does not read for new DTypes.
 EXPECTED["numpy_calls"] = {label: "TypeError"
-                           for label in ("einsum_dot", "einsum_sum", "einsum_matmul", "einsum_trace", "vectorize",
-                                         "as_strided")}
+                           for label in ("einsum_dot", "einsum_sum", "einsum_matmul", "einsum_trace", "vectorize")}
 
 
 @pytest.mark.parametrize("case", sorted(CASES))

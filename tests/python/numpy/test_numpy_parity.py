@@ -209,8 +209,9 @@ ROWS = [
      "works"),
     ("lanes(np.loadtxt(io.StringIO('\\n'.join(tn.to_text(x))), dtype=DT))", "lanes(X)", "works"),
     ("np.genfromtxt(io.StringIO('\\n'.join(tn.to_text(x))), dtype=DT)", "x",
-     scalars("known-broken: wrong - genfromtxt converts each field with float() (binary64) first",
-             "known-broken: TypeError - genfromtxt stores bytes, which the DType does not read (cannot store a 'bytes')")),
+     "works"),
+    ("np.genfromtxt(io.BytesIO(b'0.1+2j,nan\\n-3e-5,'), delimiter=',', dtype=CT)",
+     "np.array([[mp.mpc('0.1', 2), mp.mpc('nan')], [mp.mpf('-3e-5'), mp.mpc('nan')]])", "works"),
     ("lanes(np.asarray(list(tn.to_text(x)), dtype=DT))", "lanes(X)", "works"),
     ("np.asarray([1, 2.5, 3], dtype=DT)", "np.array([1, mp.mpf(2.5), 3])", "works"),
     # manipulation
@@ -232,10 +233,9 @@ ROWS = [
     ("np.take(x, [3, 0, 0])", None, "works"),
     ("np.roll(x, 3)", None, "works"),
     ("lanes(x.byteswap())", "lanes(X).byteswap()", "works"),
-    ("as_strided(x, shape=(3, 2), strides=(16, 32))", "as_strided(x, shape=(3, 2), strides=(8, 16))",
-     REFUSED.format("TypeError") + " (rebuilt from the array interface, whose type string is the dtype's name)"),
-    ("sliding_window_view(x, 3)", None,
-     REFUSED.format("TypeError") + " (rebuilt from the array interface, whose type string is the dtype's name)"),
+    ("as_strided(x, shape=(3, 2), strides=(16, 32))", "as_strided(x, shape=(3, 2), strides=(8, 16))", "works"),
+    ("sliding_window_view(x, 3)", None, "works"),
+    ("sliding_window_view(z, 2)", None, "works"),
     # math
     ("np.round(x, 1)", "mp_map(lambda v: mp.nint(v * 10) / 10, x)", "works"),
     ("np.around(x * 100)", "mp_map(mp.nint, x * 100)", "works"),
@@ -309,18 +309,23 @@ ROWS = [
      "known-broken: ValueError - np.save pickles the elements (the dtype's descr is '|O'); tn.save writes plain binary64"),
     ("(lambda s: (s.__setitem__('a', x), np.save(TMP + '/st.npy', s), lanes(np.load(TMP + '/st.npy', allow_pickle=True)['a']))[2])"
      "(np.zeros(8, [('a', DT), ('b', 'i4')]))", "lanes(X)",
-     "known-broken: ValueError - np.save writes the field's descr 'tamvex_numpy.float128', which np.load cannot read"),
+     "works"),
     ("(lambda a: (a.__setitem__(slice(None), x), a.flush(), lanes(np.memmap(TMP + '/mm', dtype=DT, mode='r')))[2])"
      "(np.memmap(TMP + '/mm', dtype=DT, mode='w+', shape=(8,)))", "lanes(X)", "works"),
     ("(lambda a: (a.__setitem__(slice(None), x), a.flush(), lanes(np.load(TMP + '/om.npy', mmap_mode='r')))[2])"
      "(np.lib.format.open_memmap(TMP + '/om.npy', mode='w+', dtype=DT, shape=(8,)))", "lanes(X)",
      "known-broken: ValueError - open_memmap writes the dtype's '|O' descr, which cannot be mapped"),
     # printing
-    ("str(p)", "'[0.1                               0.3333333333333333333333333333333]'",
-     scalars("known-broken: wrong - numpy prints np.floating types with its float formatting (8 digits); "
-             "tn.array2string lays out the texts",
-             "known-broken: wrong - numpy prints a scalar type it does not know by its repr; "
-             "tn.array2string lays out the texts")),
+    # numpy 2.0 (where the scalar types are not numpy's) and 2.6 print each
+    # element of a type from another module by its str; 2.1 to 2.5 format
+    # every np.floating type through its binary64 value.
+    ("str(p)", "'[0.1 0.3333333333333333333333333333333]'",
+     since((2, 6), "works", scalars("known-broken: wrong - numpy 2.1 to 2.5 print np.floating types with their "
+                                    "float formatting through binary64 (8 digits); tn.array2string lays out "
+                                    "the texts", "works"))),
+    ("str(z[[0, 2]])", "'[1+2j -2.5+0j]'",
+     since((2, 6), "works", scalars("known-broken: wrong - numpy 2.1 to 2.5 print np.complexfloating types "
+                                    "through binary64 (8 digits)", "works"))),
     ("tn.array2string(p)", "'[0.1                               0.3333333333333333333333333333333]'", "works"),
     ("tn.array2string(z[[0, 2]])", "'[   1+2j -2.5+0j]'", "works"),
     # complex
