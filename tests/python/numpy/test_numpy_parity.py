@@ -338,7 +338,17 @@ ROWS = [
     ("np.mean(z)", None, "works"),
     ("np.conjugate(z)", "mp_map(mp.conj, z)", "works"),
     ("np.abs(z)", "mp_map(abs, z)", "works"),
+    # ndarray.real and .imag take the parts of numpy's own complex types only
+    # (by type number), and np.imag, np.isreal, np.iscomplex build on them.
     ("z.real", "mp_map(mp.re, z)", "known-broken: wrong - z.real is z: numpy gives a DType no hook for .real"),
+    ("z.imag", "mp_map(mp.im, z)", "known-broken: wrong - z.imag is zeros: numpy gives a DType no hook for .imag"),
+    ("np.isreal(z)", "np.array([mp.im(v) == 0 for v in z])",
+     "known-broken: wrong - np.isreal reads z.imag (zeros)"),
+    ("np.iscomplex(z)", "np.array([mp.im(v) != 0 for v in z])",
+     "known-broken: wrong - np.iscomplex reads z.imag (zeros)"),
+    ("np.iscomplexobj(z)", "True", scalars("works", "known-broken: wrong - np.iscomplexobj asks the scalar type")),
+    ("tn.real(z)", "mp_map(mp.re, z)", "works"),
+    ("tn.imag(z[::-1])", "mp_map(mp.im, z[::-1])", "works"),
     ("np.outer(z[:2], z[:2])", None, "works"),
     ("np.dot(z, z)", None, BEFORE_2_6),
     ("np.concatenate([z, z])", None, "works"),
