@@ -114,6 +114,10 @@ inline double double_of(const tvx::float128 &x)
     return s == 0.0 && hi_of(x) == 0.0 ? hi_of(x) : s;
 }
 
+// Whether the scalar types are numpy scalars, subclasses of np.floating and
+// np.complexfloating: from numpy 2.1 (scalars.cpp).
+bool numpy_scalars();
+
 // Registration steps, run once by module.cpp in this order; each returns 0,
 // or -1 with an exception set.
 int init_scalar_types(PyObject *module);

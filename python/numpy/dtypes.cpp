@@ -49,6 +49,11 @@ constexpr int complex128_type_number = 3001;
 constexpr char float128_char = 'y';
 constexpr char complex128_char = 'Y';
 
+// The descriptors' kinds, numpy's 'f' and 'c' where the scalar types are
+// numpy scalars: libraries choose the numeric paths by dtype.kind (pandas'
+// Series.round was a silent copy, groupby refused the column).  numpy 2.0
+// keeps a new DType's '\0': with 'f' there, np.percentile and np.quantile
+// lost digits (results accurate to binary64 only).
 PyArray_Descr *float128_singleton = nullptr;
 PyArray_Descr *complex128_singleton = nullptr;
 
@@ -341,6 +346,8 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     d->alignment = alignof(double);
     d->type_num = type_number;
     d->type = type_char;
+    if (numpy_scalars())
+        d->kind = elsize == 16 ? 'f' : 'c';
     PyArray_ArrFuncs *f = PyDataType_GetArrFuncs(d);
     f->copyswapn = elsize == 16 ? copyswapn<16> : copyswapn<32>;
     f->copyswap = elsize == 16 ? copyswap<16> : copyswap<32>;

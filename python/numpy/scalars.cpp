@@ -44,8 +44,6 @@ struct ComplexScalar {
 PyTypeObject Float128Scalar;
 PyTypeObject Complex128Scalar;
 
-namespace {
-
 // numpy 2.0 reads np.dtype(T) of a subclass T of np.floating as float64 (a
 // DeprecationWarning, then a float64 array): it finds the DType of a new
 // scalar type only from numpy 2.1 (C API feature version 0x13).  There the
@@ -57,6 +55,8 @@ bool numpy_scalars()
 {
     return PyArray_GetNDArrayCFeatureVersion() > 0x12;
 }
+
+namespace {
 
 // The generic numpy scalar operations for operands of other types (arrays,
 // ufuncs), or NotImplemented where the scalars are not numpy scalars.

@@ -128,6 +128,13 @@ def test_setitem_reads_bytes_as_the_float64_setter_does(dtype):
             assert bits(ours) == bits(np.array([raw.decode()]).astype(dtype)), raw
 
 
+def test_kinds_are_numpys_where_the_scalars_are_numpy_scalars():
+    # Libraries pick their numeric paths by dtype.kind (pandas' round).
+    numpy_scalars = issubclass(tn.float128, np.floating)
+    assert np.dtype(tn.float128).kind == ("f" if numpy_scalars else "\x00")
+    assert np.dtype(tn.complex128).kind == ("c" if numpy_scalars else "\x00")
+
+
 def test_names_read_back_as_the_dtypes():
     # np.dtype() of dtype.str, of a structured dtype's descr and of the
     # array interface gives the dtypes back: as_strided, sliding_window_view
