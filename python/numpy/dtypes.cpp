@@ -49,11 +49,6 @@ constexpr int complex128_type_number = 3001;
 constexpr char float128_char = 'y';
 constexpr char complex128_char = 'Y';
 
-// The descriptors' kinds, numpy's 'f' and 'c' where the scalar types are
-// numpy scalars: libraries choose the numeric paths by dtype.kind (pandas'
-// Series.round was a silent copy, groupby refused the column).  numpy 2.0
-// keeps a new DType's '\0': with 'f' there, np.percentile and np.quantile
-// lost digits (results accurate to binary64 only).
 PyArray_Descr *float128_singleton = nullptr;
 PyArray_Descr *complex128_singleton = nullptr;
 
@@ -311,6 +306,30 @@ void copyswap(void *dst, void *src, int swap, void *arr)
     copyswapn<Size>(dst, 0, src, 0, 1, swap, arr);
 }
 
+// The descriptor's kind (dtype.kind), numpy's 'f' / 'c': libraries choose
+// their numeric paths by it (pandas' Series.round copied a column of kind
+// '\0' unchanged, its groupby refused it).  Only where the scalar types are
+// numpy scalars (not numpy 2.0) and where numpy does not build dtype.str
+// from the kind and size: numpy 2.2 would name the dtype '|f16', which
+// np.dtype() reads as the x87 long double.  Elsewhere the kind stays '\0',
+// as numpy gives a new DType.
+int set_kind(PyArray_Descr *d, char kind)
+{
+    if (!numpy_scalars())
+        return 0;
+    d->kind = kind;
+    PyObject *str = PyObject_GetAttrString(reinterpret_cast<PyObject *>(d), "str");
+    PyObject *name = dtype_repr(reinterpret_cast<PyObject *>(d));
+    const int same = str && name ? PyObject_RichCompareBool(str, name, Py_EQ) : -1;
+    Py_XDECREF(str);
+    Py_XDECREF(name);
+    if (same < 0)
+        return -1;
+    if (!same)
+        d->kind = '\0';
+    return 0;
+}
+
 int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, const char *class_name,
                npy_intp elsize, PyTypeObject *scalar_type, std::vector<PyArrayMethod_Spec *> &casts,
                PyType_Slot *slots, int type_number, char type_char, PyArray_Descr **singleton)
@@ -346,8 +365,8 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     d->alignment = alignof(double);
     d->type_num = type_number;
     d->type = type_char;
-    if (numpy_scalars())
-        d->kind = elsize == 16 ? 'f' : 'c';
+    if (set_kind(d, elsize == 16 ? 'f' : 'c') < 0)
+        return -1;
     PyArray_ArrFuncs *f = PyDataType_GetArrFuncs(d);
     f->copyswapn = elsize == 16 ? copyswapn<16> : copyswapn<32>;
     f->copyswap = elsize == 16 ? copyswap<16> : copyswap<32>;

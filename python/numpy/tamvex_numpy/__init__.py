@@ -129,9 +129,10 @@ _register_finfo()
 
 def _register_names_and_readers():
     # dtype.str and the field types of dtype.descr are the dtypes' names
-    # ("tamvex_numpy.float128"); np.dtype(name) looks a name up in
-    # np.sctypeDict, so with them there the array interface (as_strided,
-    # sliding_window_view) and .npy headers of structured arrays read back.
+    # ("tamvex_numpy.float128"; before numpy 2.4 the kind '\0' and the size,
+    # "|\x0016"); np.dtype(text) looks text up in np.sctypeDict, so with
+    # both there the array interface (as_strided, sliding_window_view) and
+    # .npy headers of structured arrays read back, and the names read.
     # np.genfromtxt converts a field with the function its StringConverter
     # maps the dtype's scalar type to, which for any other np.floating is
     # float() (rounded to binary64 first): these read the text exactly.
@@ -147,7 +148,8 @@ def _register_names_and_readers():
     for scalar in (float128, complex128):
         dtype = _np.dtype(scalar)
         if dtype.type is scalar:
-            _np.sctypeDict.setdefault(dtype.str, scalar)
+            for text in {dtype.str, str(dtype)}:
+                _np.sctypeDict.setdefault(text, scalar)
             StringConverter.upgrade_mapper(reader(scalar), scalar("nan"))
 
 

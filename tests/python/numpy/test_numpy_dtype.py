@@ -18,6 +18,8 @@ import tamvex_numpy as tn
 from numpy_helpers import (EDGE_PAIRS, C, F, bits, complex_array, f64_bits, lane, operands, random_pairs,
                            real_array, scalar_bits, value)
 
+NP = tuple(int(p) for p in np.__version__.split(".")[:2])
+
 
 def test_names_are_not_numpys():
     for dt, name in [(np.dtype(tn.float128), "tamvex_numpy.float128"), (np.dtype(tn.complex128), "tamvex_numpy.complex128")]:
@@ -128,11 +130,15 @@ def test_setitem_reads_bytes_as_the_float64_setter_does(dtype):
             assert bits(ours) == bits(np.array([raw.decode()]).astype(dtype)), raw
 
 
-def test_kinds_are_numpys_where_the_scalars_are_numpy_scalars():
-    # Libraries pick their numeric paths by dtype.kind (pandas' round).
-    numpy_scalars = issubclass(tn.float128, np.floating)
-    assert np.dtype(tn.float128).kind == ("f" if numpy_scalars else "\x00")
-    assert np.dtype(tn.complex128).kind == ("c" if numpy_scalars else "\x00")
+def test_kinds_are_numpys_where_they_keep_the_names():
+    # Libraries pick their numeric paths by dtype.kind (pandas' round): 'f'
+    # and 'c' where the scalar types are numpy scalars and numpy's dtype.str
+    # is the dtype's name; numpy 2.2 builds it from the kind and the size
+    # (with 'f', '|f16': the x87 long double), and there the kind is '\0'.
+    for dt, kind in ((np.dtype(tn.float128), "f"), (np.dtype(tn.complex128), "c")):
+        named = dt.str == str(dt)
+        assert dt.kind == (kind if named and issubclass(tn.float128, np.floating) else "\x00")
+        assert named or NP < (2, 4)
 
 
 def test_names_read_back_as_the_dtypes():
@@ -140,7 +146,7 @@ def test_names_read_back_as_the_dtypes():
     # array interface gives the dtypes back: as_strided, sliding_window_view
     # and np.save of structured arrays rebuild them from these.
     for dt in (np.dtype(tn.float128), np.dtype(tn.complex128)):
-        assert np.dtype(dt.str) is dt and np.dtype(dt.descr[0][1]) is dt
+        assert np.dtype(dt.str) is dt and np.dtype(dt.descr[0][1]) is dt and np.dtype(str(dt)) is dt
     a = real_array(random_pairs(random.Random(44), 6, -30, 30))
     view = np.lib.stride_tricks.as_strided(a, shape=(2, 3), strides=(32, 16))
     assert view.dtype is a.dtype and bits(view[1]) == bits(a[2:5])

@@ -50,6 +50,8 @@ CASES = {
         check("min_max", lambda: same(s.min(), x.min()) and same(s.max(), x.max()))
         check("round", lambda: same(s.round(3).to_numpy(), np.round(x, 3)))
         check("sort", lambda: same(s.sort_values().to_numpy(), np.sort(x)))
+        check("fillna_clip_diff", lambda: same(s.where(s > 0).fillna(1).to_numpy(), np.where(x > 0, x, 1).astype(DT))
+              and same(s.clip(0, 1).to_numpy(), np.minimum(np.maximum(x, 0), 1)) and same(s.diff().to_numpy()[1:], np.diff(x)))
         check("sum", lambda: same(s.sum(), x.sum()))
         check("mean", lambda: same(s.mean(), np.mean(x)))
         check("std", lambda: same(s.std(), np.std(x, ddof=1)))
@@ -104,6 +106,7 @@ CASES = {
         warnings.simplefilter("ignore", UserWarning)        # imshow says it casts to float64
         f = x.astype(np.float64)
         check("plot", lambda: (plt.plot(x, x * x)[0].get_xydata() == np.c_[f, (x * x).astype(np.float64)]).all())
+        check("scatter", lambda: (plt.scatter(x, x).get_offsets() == np.c_[f, f]).all())
         check("imshow", lambda: same(plt.imshow(x.reshape(2, 4)).get_array(), x.reshape(2, 4)))
         check("savefig", lambda: plt.savefig(io.BytesIO(), format="png") is None)
         check("hist", lambda: plt.hist(x, bins=3) is not None)
@@ -126,7 +129,7 @@ CASES = {
 # back); np.histogram (plt.hist) the same.
 REFUSED = "TypeError"
 EXPECTED = {
-    "pandas": {"dtype": "ok", "add": "ok", "cumsum": "ok", "min_max": "ok", "round": "ok", "sort": "ok",
+    "pandas": {"dtype": "ok", "add": "ok", "cumsum": "ok", "min_max": "ok", "round": "ok", "sort": "ok", "fillna_clip_diff": "ok",
                "sum": REFUSED, "mean": REFUSED, "std": REFUSED, "describe": REFUSED,
                "groupby_sum_runs": "ok",
                "groupby_sum_mixed": "TypeError",    # pandas' compiled groupby has no loop for the dtype
@@ -136,7 +139,7 @@ EXPECTED = {
              "cumsum": "ValueError",   # np.cumsum(dtype=the dtype): "Invalid data-type for array"
              "matmul": REFUSED},
     "distributed": {"workers": "ok", "elementwise": "ok", "map_blocks": "ok", "min": "ok"},
-    "matplotlib": {"plot": "ok", "imshow": "ok", "savefig": "ok", "hist": REFUSED},
+    "matplotlib": {"plot": "ok", "scatter": "ok", "imshow": "ok", "savefig": "ok", "hist": REFUSED},
     "scipy": {"quad": "ok", "brentq": "ok", "newton": "ok", "minimize_scalar": "ok",
               "fsolve": "TypeError"},               # MINPACK casts to float64 with casting='safe'
 }
