@@ -250,6 +250,11 @@ ROWS = [
      scalars("works", SCALAR.format("AttributeError") + " (the report reads x.size of an element)")),
     ("np.testing.assert_array_almost_equal(x, x, decimal=25)", "None", "works"),
     ("np.cumsum(x)", None, "works"),
+    # np.cumsum and np.cumprod with dtype= look the dtype up by its type
+    # number, which names no numpy type.
+    ("np.cumsum(x, dtype=DT)", "np.cumsum(x)",
+     "known-crash: crash - numpy 2.2's cumsum reads past its table of dtypes at the type number" if NP[:2] == (2, 2)
+     else "known-broken: ValueError - numpy looks dtype= up by the type number (Invalid data-type for array)"),
     ("np.cumprod(x)", None, "works"),
     ("np.prod(x)", None, "works"),
     ("np.sum(m, axis=0)", None, "works"),
