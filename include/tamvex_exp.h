@@ -97,6 +97,8 @@ TAMVEX_COLD_FN tamvex _tamvex_exp_reduced_wide(tamvex r, tamvex row)
  * -745.1332191019411 (-inf included) -> {+0, 0}.  Results that overflow in
  * the final scaling come out infinite in that part.
  */
+#define TAMVEX_EXP_K_SCALE 0x1.71547652b82fep+4   /* 16/ln 2 = 23.083120654223414 */
+
 static inline tamvex tamvex_exp(tamvex x)
 {
     double hi = _tamvex_hi(x);
@@ -107,7 +109,7 @@ static inline tamvex tamvex_exp(tamvex x)
     if (hi < -0x1.74910d52d3051p+9)     /* -745.1332191019411, an ulp above fl(-1075 ln 2) */
         return tamvex_from_double(0.0);
 
-    double k_double = _tamvex_round_small(hi * 0x1.71547652b82fep+4);   /* 16/ln 2 = 23.083120654223414 */
+    double k_double = _tamvex_round_small(hi * TAMVEX_EXP_K_SCALE);
     int64_t k = (int64_t)k_double;      /* |k| <= 17200: exact */
     tamvex k_tvx = tamvex_from_double(k_double);
     tamvex r = tamvex_sub(x, tamvex_mul(k_tvx, _tamvex_from_raw(_tamvex_ln2_16_raw)));

@@ -1,0 +1,483 @@
+/*
+ * tamvex_lanes/functions.hpp - the elementary functions, rounding,
+ * comparisons and complex arithmetic on double-doubles in lanes, written
+ * once for every lane type (see lanes.hpp for the vocabulary and the rule:
+ * each lane does the flat function's binary64 steps in its order, and a
+ * lane that would leave the flat function's main path is marked bad).
+ *
+ * The unary functions take G groups of lanes at once and advance their
+ * chains side by side, so that one group's steps fill another's waiting
+ * time (measured 1.6 to 2 times faster than one group on AVX2).
+ */
+#ifndef TAMVEX_LANES_FUNCTIONS_HPP
+#define TAMVEX_LANES_FUNCTIONS_HPP
+
+#include "tamvex.h"
+#include "tamvex_consts.h"
+#include "tamvex_exp.h"
+#include "tamvex_seed.h"
+#include "tamvex_trig.h"
+
+#include "lanes.hpp"
+
+namespace tvx {
+namespace lanes {
+namespace {
+
+/* The range of leading parts that the vector exponential takes: there
+ * tamvex_exp's reduction, polynomial and table steps stay on their main
+ * paths, and the final scaling by 2^m (|m| <= 1011) is a multiplication by
+ * a normal binary64, which rounds once as ldexp does. */
+constexpr double exp_lanes_limit = 700.0;
+
+/* 1.5 * 2^52: a small integral binary64 added to it lands in the low bits
+ * of its representation (and comes back by subtracting it), exactly. */
+constexpr double integer_bias = 0x1.8p52;
+
+/* _tamvex_round_small per lane (C's round, halves away from zero, the sign
+ * kept) for |v| < 2^52. */
+template <class L>
+typename L::v round_small(typename L::v v)
+{
+    typename L::v t = L::trunc(v);
+    typename L::v step = L::select(L::ge(L::abs(L::sub(v, t)), L::splat(0.5)), L::splat(1.0), L::splat(0.0));
+    return L::copysign(L::add(t, L::copysign(step, v)), v);
+}
+
+/* x - p floor(x / p) for integral x, |x| < 2^52, and a power of two p:
+ * every step is exact. */
+template <class L>
+typename L::v mod_pow2(typename L::v x, double p)
+{
+    return L::sub(x, L::mul(L::floor(L::mul(x, L::splat(1.0 / p))), L::splat(p)));
+}
+
+/* The 64-bit integer of an integral binary64 below 2^51 in magnitude. */
+template <class L>
+typename L::u to_integer(typename L::v x)
+{
+    typename L::v bias = L::splat(integer_bias);
+    return L::isub(L::bits(L::add(x, bias)), L::bits(bias));
+}
+
+/* tamvex_sqrt on G groups. */
+template <class L, int G>
+void sqrt(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    for (int g = 0; g < G; g++)
+        out[g] = sqrt<L>(x[g], bad);
+}
+
+/* tamvex_exp per lane for |hi| <= exp_lanes_limit (bad otherwise, NaN
+ * included), G groups side by side.  The polynomial and the table product
+ * take the general operations, which give the bits of both of tamvex_exp's
+ * forms where they apply. */
+template <class L, int G>
+void exp(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    typename L::v k[G];
+    dd<L> r[G], s[G];
+    for (int g = 0; g < G; g++) {
+        bad = L::m_or(bad, L::m_not(L::le(L::abs(x[g].hi), L::splat(exp_lanes_limit))));
+        k[g] = round_small<L>(L::mul(x[g].hi, L::splat(TAMVEX_EXP_K_SCALE)));
+        r[g] = sub<L>(x[g], mul<L>(from_double<L>(k[g]), from_raw<L>(_tamvex_ln2_16_raw), bad), bad);
+        s[g] = from_raw<L>(_tamvex_exp_coefs_n16[10]);
+    }
+    for (int j = 9; j >= 0; j--)
+        for (int g = 0; g < G; g++)
+            s[g] = add<L>(from_raw<L>(_tamvex_exp_coefs_n16[j]), mul<L>(s[g], r[g], bad), bad);
+    dd<L> one = from_double<L>(L::splat(1.0));
+    for (int g = 0; g < G; g++)
+        s[g] = add<L>(one, mul<L>(r[g], s[g], bad), bad);
+    for (int g = 0; g < G; g++)
+        s[g] = add<L>(one, mul<L>(r[g], s[g], bad), bad);   /* e^r */
+    /* k = 16 m + i: the table row i and the scale 2^m. */
+    for (int g = 0; g < G; g++) {
+        typename L::v i = mod_pow2<L>(k[g], 16.0);
+        typename L::v m = L::mul(L::sub(k[g], i), L::splat(1.0 / 16.0));
+        /* i in 0..15; the mask keeps a bad lane's gather inside the table. */
+        typename L::u row = L::template shl<1>(L::iand(to_integer<L>(i), L::isplat(15)));
+        dd<L> t = {L::gather(&_tamvex_exp_table[0][0], row), L::gather(&_tamvex_exp_table[0][1], row)};
+        dd<L> res = mul<L>(s[g], t, bad);
+        typename L::v scale = L::from_bits(L::template shl<52>(L::iadd(to_integer<L>(m), L::isplat(1023))));
+        out[g] = {L::mul(res.hi, scale), L::mul(res.lo, scale)};
+    }
+}
+
+/* _tamvex_log_seed per lane for a positive normal x (bad otherwise): the
+ * steps of _tamvex_log_reduce and _tamvex_log_seed_fast (exponent offset
+ * 0) in their order, the integer steps on the 64-bit lanes and the table
+ * rows gathered; bad also where the fast path cannot decide the rounding
+ * (about one argument in 5000), which the scalar takes to its accurate
+ * path. */
+template <class L>
+typename L::v log_seed(typename L::v x, typename L::m &bad)
+{
+    typename L::m normal = L::m_and(L::ge(x, L::splat(DBL_MIN)), L::le(x, L::splat(DBL_MAX)));
+    bad = L::m_or(bad, L::m_not(normal));
+    typename L::u d = L::isub(L::bits(x), L::isplat((int64_t)TAMVEX_LOG_SEED_OFF));
+    /* k = floor(d / 2^52) in [-1023, 1024], biased by 2^10 to stay
+     * unsigned, and as a binary64 through integer_bias. */
+    typename L::u k = L::isub(L::template shr<52>(L::iadd(d, L::isplat(INT64_C(0x400) << 52))), L::isplat(0x400));
+    typename L::v bias = L::splat(integer_bias);
+    typename L::v kd = L::sub(L::from_bits(L::iadd(L::bits(bias), k)), bias);
+    typename L::u row = L::template shl<2>(L::iand(L::template shr<45>(d), L::isplat(127)));
+    typename L::v r = L::gather(&_tamvex_log_seed_table[0][0], row);
+    typename L::v row1 = L::gather(&_tamvex_log_seed_table[0][1], row);
+    typename L::v row2 = L::gather(&_tamvex_log_seed_table[0][2], row);
+    typename L::u mb = L::iadd(L::isplat((int64_t)TAMVEX_LOG_SEED_OFF), L::iand(d, L::isplat(INT64_C(0x000fffffffffffff))));
+    typename L::v m = L::from_bits(mb);
+    typename L::v mh = L::from_bits(L::iandnot(mb, L::isplat(0x1fff)));
+    typename L::v z1 = L::sub(L::mul(mh, r), L::splat(1.0));
+    typename L::v z2 = L::mul(L::sub(m, mh), r);
+    typename L::v zh = L::add(z1, z2);
+    typename L::v zl = two_sum_err<L>(z1, z2, zh);
+
+    typename L::v sq = L::mul(zh, zh);
+    typename L::v sq_err = dekker_err<L>(zh, zh, sq);
+    typename L::v q = L::splat(_tamvex_log_seed_poly[0]);
+    for (int j = 1; j < 7; j++)
+        q = L::add(L::splat(_tamvex_log_seed_poly[j]), L::mul(zh, q));
+    typename L::v cubic = L::mul(L::mul(sq, zh), q);
+    typename L::v half_sq = L::mul(L::splat(-0.5), sq);
+    typename L::v s1 = L::add(zh, half_sq);
+    typename L::v e1 = fast_two_sum_err<L>(zh, half_sq, s1);
+    typename L::v a = L::add(L::mul(kd, L::splat(_tamvex_seed_ln2[0])), row1);
+    typename L::v s2 = L::add(a, s1);
+    typename L::v e2 = two_sum_err<L>(a, s1, s2);
+    typename L::v small = L::add(L::sub(zl, L::add(L::mul(L::splat(0.5), sq_err), L::mul(zh, zl))), e1);
+    typename L::v lo = L::add(L::add(L::add(cubic, small), e2), L::add(L::mul(kd, L::splat(_tamvex_seed_ln2[1])), row2));
+    /* The rounding test of _tamvex_log_seed. */
+    typename L::v eps = L::mul(s2, L::splat(0x1p-66));
+    typename L::v left = L::add(s2, L::sub(lo, eps)), right = L::add(s2, L::add(lo, eps));
+    bad = L::m_or(bad, L::m_not(L::eq(left, right)));
+    return left;
+}
+
+/* tamvex_log per lane for a leading part in (0, DBL_MAX] (bad otherwise,
+ * and where the seed or the exponential of the seed leaves its main path):
+ * the seed and the Newton step y + 2 (x - e^y) / (x + e^y). */
+template <class L, int G>
+void log(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> y[G], ey[G];
+    for (int g = 0; g < G; g++)
+        y[g] = from_double<L>(log_seed<L>(x[g].hi, bad));   /* bad unless hi is positive and normal */
+    exp<L, G>(y, ey, bad);
+    for (int g = 0; g < G; g++) {
+        dd<L> quot = div<L>(sub<L>(x[g], ey[g], bad), add<L>(x[g], ey[g], bad), bad);
+        out[g] = add<L>(y[g], mul<L>(from_double<L>(L::splat(2.0)), quot, bad), bad);
+    }
+}
+
+/* The short reduction of tamvex_sincos per lane, x = k pi/2 + r, with the
+ * quadrant k mod 4 in q; bad where the scalar takes the accurate reduction
+ * (|hi| above TAMVEX_SINCOS_HI_LIMIT, |hi of x * 2/pi| from
+ * TAMVEX_SINCOS_K_LIMIT on, NaN and infinities). */
+template <class L>
+dd<L> reduce_pio2(dd<L> x, typename L::v &q, typename L::m &bad)
+{
+    bad = L::m_or(bad, L::m_not(L::le(L::abs(x.hi), L::splat(TAMVEX_SINCOS_HI_LIMIT))));
+    typename L::v scaled = mul<L>(x, from_raw<L>(_tamvex_two_over_pi_raw), bad).hi;
+    bad = L::m_or(bad, L::m_not(L::lt(L::abs(scaled), L::splat(TAMVEX_SINCOS_K_LIMIT))));
+    typename L::v k = round_small<L>(scaled);
+    q = mod_pow2<L>(k, 4.0);
+    return sub<L>(x, mul<L>(from_double<L>(k), from_raw<L>(_tamvex_pi_over_2_raw), bad), bad);
+}
+
+/* Row j of the sine coefficients where use_cos is clear and of the cosine
+ * ones where it is set. */
+template <class L>
+dd<L> sincos_coefs(int j, typename L::m use_cos)
+{
+    return {L::select(use_cos, L::splat(_tamvex_cos_coefs_n4[j][0]), L::splat(_tamvex_sin_coefs_n4[j][0])),
+            L::select(use_cos, L::splat(_tamvex_cos_coefs_n4[j][1]), L::splat(_tamvex_sin_coefs_n4[j][1]))};
+}
+
+/* One chain of _tamvex_sincos_poly per lane, the sine's or (where use_cos
+ * is set) the cosine's: sin r = r (1 + rsq S) or cos r = 1 + rsq C. */
+template <class L, int G>
+void sincos_chain(const dd<L> *r, const typename L::m *use_cos, dd<L> *out, typename L::m &bad)
+{
+    dd<L> rsq[G], acc[G];
+    for (int g = 0; g < G; g++) {
+        rsq[g] = mul<L>(r[g], r[g], bad);
+        acc[g] = sincos_coefs<L>(11, use_cos[g]);
+    }
+    for (int j = 10; j >= 0; j--)
+        for (int g = 0; g < G; g++)
+            acc[g] = add<L>(sincos_coefs<L>(j, use_cos[g]), mul<L>(acc[g], rsq[g], bad), bad);
+    for (int g = 0; g < G; g++)
+        acc[g] = add<L>(from_double<L>(L::splat(1.0)), mul<L>(rsq[g], acc[g], bad), bad);
+    for (int g = 0; g < G; g++) {
+        dd<L> sin_r = mul<L>(r[g], acc[g], bad);
+        out[g] = {L::select(use_cos[g], acc[g].hi, sin_r.hi), L::select(use_cos[g], acc[g].lo, sin_r.lo)};
+    }
+}
+
+/* x negated where the mask is set, as tamvex_neg. */
+template <class L>
+dd<L> negate_where(typename L::m c, dd<L> x)
+{
+    return {L::select(c, L::neg(x.hi), x.hi), L::select(c, L::neg(x.lo), x.lo)};
+}
+
+/* tamvex_sin (want_sin) or tamvex_cos per lane.  The scalar evaluates both
+ * chains and the quadrant q picks one: sin is sin r, cos r, -sin r, -cos r
+ * and cos is cos r, -sin r, -cos r, sin r in quadrants 0 to 3.  Here each
+ * lane runs only the chain its quadrant picks. */
+template <bool want_sin, class L, int G>
+void sin_or_cos(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> r[G];
+    typename L::m use_cos[G], negate[G];
+    for (int g = 0; g < G; g++) {
+        typename L::v q;
+        r[g] = reduce_pio2<L>(x[g], q, bad);
+        typename L::m odd = L::eq(mod_pow2<L>(q, 2.0), L::splat(1.0));
+        use_cos[g] = want_sin ? odd : L::m_not(odd);
+        negate[g] = want_sin ? L::ge(q, L::splat(2.0)) : L::m_and(L::ge(q, L::splat(1.0)), L::le(q, L::splat(2.0)));
+    }
+    sincos_chain<L, G>(r, use_cos, out, bad);
+    for (int g = 0; g < G; g++)
+        out[g] = negate_where<L>(negate[g], out[g]);
+}
+
+template <class L, int G>
+void sin(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    sin_or_cos<true, L, G>(x, out, bad);
+}
+
+template <class L, int G>
+void cos(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    sin_or_cos<false, L, G>(x, out, bad);
+}
+
+/* tamvex_tan per lane: sin x / cos x from both chains of the reduced
+ * argument (sin, cos by quadrant as above); bad also where the cosine's
+ * leading part is zero (the scalar's accurate path near a pole). */
+template <class L, int G>
+void tan(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> r[2 * G], chains[2 * G];
+    typename L::m use_cos[2 * G], odd[G], negate_sin[G], negate_cos[G];
+    for (int g = 0; g < G; g++) {
+        typename L::v q;
+        r[2 * g] = r[2 * g + 1] = reduce_pio2<L>(x[g], q, bad);
+        use_cos[2 * g] = L::none();
+        use_cos[2 * g + 1] = L::m_not(L::none());
+        odd[g] = L::eq(mod_pow2<L>(q, 2.0), L::splat(1.0));
+        negate_sin[g] = L::ge(q, L::splat(2.0));
+        negate_cos[g] = L::m_and(L::ge(q, L::splat(1.0)), L::le(q, L::splat(2.0)));
+    }
+    sincos_chain<L, 2 * G>(r, use_cos, chains, bad);
+    for (int g = 0; g < G; g++) {
+        dd<L> sin_r = chains[2 * g], cos_r = chains[2 * g + 1];
+        dd<L> s = {L::select(odd[g], cos_r.hi, sin_r.hi), L::select(odd[g], cos_r.lo, sin_r.lo)};
+        dd<L> c = {L::select(odd[g], sin_r.hi, cos_r.hi), L::select(odd[g], sin_r.lo, cos_r.lo)};
+        s = negate_where<L>(negate_sin[g], s);
+        c = negate_where<L>(negate_cos[g], c);
+        bad = L::m_or(bad, L::eq(c.hi, L::splat(0.0)));
+        out[g] = div<L>(s, c, bad);
+    }
+}
+
+/* e^x and e^-x = 1 / e^x per lane, as _tamvex_exp_both. */
+template <class L, int G>
+void exp_both(const dd<L> *x, dd<L> *ex, dd<L> *emx, typename L::m &bad)
+{
+    exp<L, G>(x, ex, bad);
+    for (int g = 0; g < G; g++)
+        emx[g] = div<L>(from_double<L>(L::splat(1.0)), ex[g], bad);
+}
+
+/* tamvex_sinh and tamvex_cosh per lane: half of e^x -+ e^-x; the scalar's
+ * special paths (NaN, infinities, an infinite result) lie beyond the
+ * exponential's range here, or show as an infinite product. */
+template <bool odd, class L, int G>
+void sinh_or_cosh(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> ex[G], emx[G];
+    exp_both<L, G>(x, ex, emx, bad);
+    for (int g = 0; g < G; g++)
+        out[g] = mul<L>(odd ? sub<L>(ex[g], emx[g], bad) : add<L>(ex[g], emx[g], bad),
+                        from_double<L>(L::splat(0.5)), bad);
+}
+
+template <class L, int G>
+void sinh(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    sinh_or_cosh<true, L, G>(x, out, bad);
+}
+
+template <class L, int G>
+void cosh(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    sinh_or_cosh<false, L, G>(x, out, bad);
+}
+
+/* tamvex_tanh per lane: (e^x - e^-x) / (e^x + e^-x); the scalar's special
+ * cases (NaN, infinities, an infinite e^x or e^-x) lie beyond the
+ * exponential's range here. */
+template <class L, int G>
+void tanh(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> ex[G], emx[G];
+    exp_both<L, G>(x, ex, emx, bad);
+    for (int g = 0; g < G; g++)
+        out[g] = div<L>(sub<L>(ex[g], emx[g], bad), add<L>(ex[g], emx[g], bad), bad);
+}
+
+/* ---- Rounding: exact, no special path ------------------------------------ */
+
+/* _tamvex_integral per lane with the part rounding floor (up = false) or
+ * ceil: the leading part rounded, the trailing part too only where that
+ * left the leading part unchanged, joined by a fast two-sum.  The lane
+ * floor is IEEE's, which is _tamvex_floor_part's value (sign of zero
+ * included); ceil v is -floor(-v). */
+template <bool up, class L>
+dd<L> integral(dd<L> x)
+{
+    auto part = [](typename L::v v) { return up ? L::neg(L::floor(L::neg(v))) : L::floor(v); };
+    typename L::v ihi = part(x.hi);
+    typename L::v ilo = L::select(L::eq(ihi, x.hi), part(x.lo), L::splat(0.0));
+    typename L::v s = L::add(ihi, ilo);
+    return {s, fast_two_sum_err<L>(ihi, ilo, s)};
+}
+
+/* The sign test of tamvex_trunc and tamvex_round: hi < 0, or hi == 0 and
+ * lo < 0. */
+template <class L>
+typename L::m below_zero(dd<L> x)
+{
+    typename L::v zero = L::splat(0.0);
+    return L::m_or(L::lt(x.hi, zero), L::m_and(L::eq(x.hi, zero), L::lt(x.lo, zero)));
+}
+
+template <class L>
+dd<L> select(typename L::m c, dd<L> yes, dd<L> no)
+{
+    return {L::select(c, yes.hi, no.hi), L::select(c, yes.lo, no.lo)};
+}
+
+template <class L, int G>
+void floor(const dd<L> *x, dd<L> *out, typename L::m &)
+{
+    for (int g = 0; g < G; g++)
+        out[g] = integral<false, L>(x[g]);
+}
+
+template <class L, int G>
+void ceil(const dd<L> *x, dd<L> *out, typename L::m &)
+{
+    for (int g = 0; g < G; g++)
+        out[g] = integral<true, L>(x[g]);
+}
+
+template <class L, int G>
+void trunc(const dd<L> *x, dd<L> *out, typename L::m &)
+{
+    for (int g = 0; g < G; g++)
+        out[g] = select<L>(below_zero<L>(x[g]), integral<true, L>(x[g]), integral<false, L>(x[g]));
+}
+
+/* tamvex_round per lane: ceil(x - 1/2) below zero, floor(x + 1/2) else. */
+template <class L, int G>
+void round(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> half = from_double<L>(L::splat(0.5));
+    for (int g = 0; g < G; g++) {
+        typename L::m below = below_zero<L>(x[g]);
+        dd<L> down = integral<true, L>(sub<L>(x[g], half, bad)), up = integral<false, L>(add<L>(x[g], half, bad));
+        out[g] = select<L>(below, down, up);
+    }
+}
+
+/* ---- Comparisons: tamvex_cmp's order, false where a leading part is NaN - */
+
+/* Where neither leading part is NaN. */
+template <class L>
+typename L::m ordered(dd<L> a, dd<L> b)
+{
+    return L::m_not(L::unordered(a.hi, b.hi));
+}
+
+template <class L>
+typename L::m equal(dd<L> a, dd<L> b)
+{
+    typename L::m lo_apart = L::m_or(L::lt(a.lo, b.lo), L::gt(a.lo, b.lo));
+    return L::m_andnot(L::m_and(ordered<L>(a, b), L::eq(a.hi, b.hi)), lo_apart);
+}
+
+template <class L>
+typename L::m not_equal(dd<L> a, dd<L> b)
+{
+    return L::m_not(equal<L>(a, b));
+}
+
+template <class L>
+typename L::m less(dd<L> a, dd<L> b)
+{
+    return L::m_and(ordered<L>(a, b), L::m_or(L::lt(a.hi, b.hi), L::m_and(L::eq(a.hi, b.hi), L::lt(a.lo, b.lo))));
+}
+
+template <class L>
+typename L::m less_equal(dd<L> a, dd<L> b)
+{
+    typename L::m lo_le = L::m_not(L::gt(a.lo, b.lo));
+    return L::m_and(ordered<L>(a, b), L::m_or(L::lt(a.hi, b.hi), L::m_and(L::eq(a.hi, b.hi), lo_le)));
+}
+
+template <class L>
+typename L::m greater(dd<L> a, dd<L> b)
+{
+    return less<L>(b, a);
+}
+
+template <class L>
+typename L::m greater_equal(dd<L> a, dd<L> b)
+{
+    return less_equal<L>(b, a);
+}
+
+/* ---- Complex arithmetic: the real and imaginary parts in lanes ----------- */
+
+template <class L>
+struct cdd {
+    dd<L> re, im;
+};
+
+/* tamvex_complex_add and _sub per lane: part by part. */
+template <class L>
+cdd<L> complex_add(cdd<L> a, cdd<L> b, typename L::m &bad)
+{
+    return {add<L>(a.re, b.re, bad), add<L>(a.im, b.im, bad)};
+}
+
+template <class L>
+cdd<L> complex_sub(cdd<L> a, cdd<L> b, typename L::m &bad)
+{
+    return {sub<L>(a.re, b.re, bad), sub<L>(a.im, b.im, bad)};
+}
+
+/* tamvex_complex_mul per lane: the textbook product; its rescaling path
+ * needs |hi of the real part| + |hi of the imaginary part| above DBL_MAX
+ * (or NaN). */
+template <class L>
+cdd<L> complex_mul(cdd<L> a, cdd<L> b, typename L::m &bad)
+{
+    dd<L> r1r2 = mul<L>(a.re, b.re, bad), i1i2 = mul<L>(a.im, b.im, bad);
+    dd<L> r1i2 = mul<L>(a.re, b.im, bad), r2i1 = mul<L>(a.im, b.re, bad);
+    cdd<L> res = {sub<L>(r1r2, i1i2, bad), add<L>(r1i2, r2i1, bad)};
+    typename L::v size = L::add(L::abs(res.re.hi), L::abs(res.im.hi));
+    bad = L::m_or(bad, L::m_not(L::le(size, L::splat(DBL_MAX))));
+    return res;
+}
+
+}  // namespace
+}  // namespace lanes
+}  // namespace tvx
+
+#endif /* TAMVEX_LANES_FUNCTIONS_HPP */
