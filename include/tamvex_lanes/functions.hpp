@@ -37,7 +37,7 @@ constexpr double integer_bias = 0x1.8p52;
 /* _tamvex_round_small per lane (C's round, halves away from zero, the sign
  * kept) for |v| < 2^52. */
 template <class L>
-typename L::v round_small(typename L::v v)
+TAMVEX_LANES_INLINE typename L::v round_small(typename L::v v)
 {
     typename L::v t = L::trunc(v);
     typename L::v step = L::select(L::ge(L::abs(L::sub(v, t)), L::splat(0.5)), L::splat(1.0), L::splat(0.0));
@@ -47,14 +47,14 @@ typename L::v round_small(typename L::v v)
 /* x - p floor(x / p) for integral x, |x| < 2^52, and a power of two p:
  * every step is exact. */
 template <class L>
-typename L::v mod_pow2(typename L::v x, double p)
+TAMVEX_LANES_INLINE typename L::v mod_pow2(typename L::v x, double p)
 {
     return L::sub(x, L::mul(L::floor(L::mul(x, L::splat(1.0 / p))), L::splat(p)));
 }
 
 /* The 64-bit integer of an integral binary64 below 2^51 in magnitude. */
 template <class L>
-typename L::u to_integer(typename L::v x)
+TAMVEX_LANES_INLINE typename L::u to_integer(typename L::v x)
 {
     typename L::v bias = L::splat(integer_bias);
     return L::isub(L::bits(L::add(x, bias)), L::bits(bias));
@@ -62,7 +62,7 @@ typename L::u to_integer(typename L::v x)
 
 /* tamvex_sqrt on G groups. */
 template <class L, int G>
-void sqrt(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void sqrt(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     for (int g = 0; g < G; g++)
         out[g] = sqrt<L>(x[g], bad);
@@ -73,7 +73,7 @@ void sqrt(const dd<L> *x, dd<L> *out, typename L::m &bad)
  * take the general operations, which give the bits of both of tamvex_exp's
  * forms where they apply. */
 template <class L, int G>
-void exp(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void exp(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     typename L::v k[G];
     dd<L> r[G], s[G];
@@ -111,7 +111,7 @@ void exp(const dd<L> *x, dd<L> *out, typename L::m &bad)
  * (about one argument in 5000), which the scalar takes to its accurate
  * path. */
 template <class L>
-typename L::v log_seed(typename L::v x, typename L::m &bad)
+TAMVEX_LANES_INLINE typename L::v log_seed(typename L::v x, typename L::m &bad)
 {
     typename L::m normal = L::m_and(L::ge(x, L::splat(DBL_MIN)), L::le(x, L::splat(DBL_MAX)));
     bad = L::m_or(bad, L::m_not(normal));
@@ -158,7 +158,7 @@ typename L::v log_seed(typename L::v x, typename L::m &bad)
  * and where the seed or the exponential of the seed leaves its main path):
  * the seed and the Newton step y + 2 (x - e^y) / (x + e^y). */
 template <class L, int G>
-void log(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void log(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     dd<L> y[G], ey[G];
     for (int g = 0; g < G; g++)
@@ -175,7 +175,7 @@ void log(const dd<L> *x, dd<L> *out, typename L::m &bad)
  * (|hi| above TAMVEX_SINCOS_HI_LIMIT, |hi of x * 2/pi| from
  * TAMVEX_SINCOS_K_LIMIT on, NaN and infinities). */
 template <class L>
-dd<L> reduce_pio2(dd<L> x, typename L::v &q, typename L::m &bad)
+TAMVEX_LANES_INLINE dd<L> reduce_pio2(dd<L> x, typename L::v &q, typename L::m &bad)
 {
     bad = L::m_or(bad, L::m_not(L::le(L::abs(x.hi), L::splat(TAMVEX_SINCOS_HI_LIMIT))));
     typename L::v scaled = mul<L>(x, from_raw<L>(_tamvex_two_over_pi_raw), bad).hi;
@@ -188,7 +188,7 @@ dd<L> reduce_pio2(dd<L> x, typename L::v &q, typename L::m &bad)
 /* Row j of the sine coefficients where use_cos is clear and of the cosine
  * ones where it is set. */
 template <class L>
-dd<L> sincos_coefs(int j, typename L::m use_cos)
+TAMVEX_LANES_INLINE dd<L> sincos_coefs(int j, typename L::m use_cos)
 {
     return {L::select(use_cos, L::splat(_tamvex_cos_coefs_n4[j][0]), L::splat(_tamvex_sin_coefs_n4[j][0])),
             L::select(use_cos, L::splat(_tamvex_cos_coefs_n4[j][1]), L::splat(_tamvex_sin_coefs_n4[j][1]))};
@@ -197,7 +197,7 @@ dd<L> sincos_coefs(int j, typename L::m use_cos)
 /* One chain of _tamvex_sincos_poly per lane, the sine's or (where use_cos
  * is set) the cosine's: sin r = r (1 + rsq S) or cos r = 1 + rsq C. */
 template <class L, int G>
-void sincos_chain(const dd<L> *r, const typename L::m *use_cos, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void sincos_chain(const dd<L> *r, const typename L::m *use_cos, dd<L> *out, typename L::m &bad)
 {
     dd<L> rsq[G], acc[G];
     for (int g = 0; g < G; g++) {
@@ -217,7 +217,7 @@ void sincos_chain(const dd<L> *r, const typename L::m *use_cos, dd<L> *out, type
 
 /* x negated where the mask is set, as tamvex_neg. */
 template <class L>
-dd<L> negate_where(typename L::m c, dd<L> x)
+TAMVEX_LANES_INLINE dd<L> negate_where(typename L::m c, dd<L> x)
 {
     return {L::select(c, L::neg(x.hi), x.hi), L::select(c, L::neg(x.lo), x.lo)};
 }
@@ -227,7 +227,7 @@ dd<L> negate_where(typename L::m c, dd<L> x)
  * and cos is cos r, -sin r, -cos r, sin r in quadrants 0 to 3.  Here each
  * lane runs only the chain its quadrant picks. */
 template <bool want_sin, class L, int G>
-void sin_or_cos(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void sin_or_cos(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     dd<L> r[G];
     typename L::m use_cos[G], negate[G];
@@ -244,13 +244,13 @@ void sin_or_cos(const dd<L> *x, dd<L> *out, typename L::m &bad)
 }
 
 template <class L, int G>
-void sin(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void sin(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     sin_or_cos<true, L, G>(x, out, bad);
 }
 
 template <class L, int G>
-void cos(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void cos(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     sin_or_cos<false, L, G>(x, out, bad);
 }
@@ -259,7 +259,7 @@ void cos(const dd<L> *x, dd<L> *out, typename L::m &bad)
  * argument (sin, cos by quadrant as above); bad also where the cosine's
  * leading part is zero (the scalar's accurate path near a pole). */
 template <class L, int G>
-void tan(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void tan(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     dd<L> r[2 * G], chains[2 * G];
     typename L::m use_cos[2 * G], odd[G], negate_sin[G], negate_cos[G];
@@ -286,7 +286,7 @@ void tan(const dd<L> *x, dd<L> *out, typename L::m &bad)
 
 /* e^x and e^-x = 1 / e^x per lane, as _tamvex_exp_both. */
 template <class L, int G>
-void exp_both(const dd<L> *x, dd<L> *ex, dd<L> *emx, typename L::m &bad)
+TAMVEX_LANES_INLINE void exp_both(const dd<L> *x, dd<L> *ex, dd<L> *emx, typename L::m &bad)
 {
     exp<L, G>(x, ex, bad);
     for (int g = 0; g < G; g++)
@@ -297,7 +297,7 @@ void exp_both(const dd<L> *x, dd<L> *ex, dd<L> *emx, typename L::m &bad)
  * special paths (NaN, infinities, an infinite result) lie beyond the
  * exponential's range here, or show as an infinite product. */
 template <bool odd, class L, int G>
-void sinh_or_cosh(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void sinh_or_cosh(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     dd<L> ex[G], emx[G];
     exp_both<L, G>(x, ex, emx, bad);
@@ -307,13 +307,13 @@ void sinh_or_cosh(const dd<L> *x, dd<L> *out, typename L::m &bad)
 }
 
 template <class L, int G>
-void sinh(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void sinh(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     sinh_or_cosh<true, L, G>(x, out, bad);
 }
 
 template <class L, int G>
-void cosh(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void cosh(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     sinh_or_cosh<false, L, G>(x, out, bad);
 }
@@ -322,7 +322,7 @@ void cosh(const dd<L> *x, dd<L> *out, typename L::m &bad)
  * cases (NaN, infinities, an infinite e^x or e^-x) lie beyond the
  * exponential's range here. */
 template <class L, int G>
-void tanh(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void tanh(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     dd<L> ex[G], emx[G];
     exp_both<L, G>(x, ex, emx, bad);
@@ -338,7 +338,7 @@ void tanh(const dd<L> *x, dd<L> *out, typename L::m &bad)
  * floor is IEEE's, which is _tamvex_floor_part's value (sign of zero
  * included); ceil v is -floor(-v). */
 template <bool up, class L>
-dd<L> integral(dd<L> x)
+TAMVEX_LANES_INLINE dd<L> integral(dd<L> x)
 {
     auto part = [](typename L::v v) { return up ? L::neg(L::floor(L::neg(v))) : L::floor(v); };
     typename L::v ihi = part(x.hi);
@@ -350,34 +350,34 @@ dd<L> integral(dd<L> x)
 /* The sign test of tamvex_trunc and tamvex_round: hi < 0, or hi == 0 and
  * lo < 0. */
 template <class L>
-typename L::m below_zero(dd<L> x)
+TAMVEX_LANES_INLINE typename L::m below_zero(dd<L> x)
 {
     typename L::v zero = L::splat(0.0);
     return L::m_or(L::lt(x.hi, zero), L::m_and(L::eq(x.hi, zero), L::lt(x.lo, zero)));
 }
 
 template <class L>
-dd<L> select(typename L::m c, dd<L> yes, dd<L> no)
+TAMVEX_LANES_INLINE dd<L> select(typename L::m c, dd<L> yes, dd<L> no)
 {
     return {L::select(c, yes.hi, no.hi), L::select(c, yes.lo, no.lo)};
 }
 
 template <class L, int G>
-void floor(const dd<L> *x, dd<L> *out, typename L::m &)
+TAMVEX_LANES_INLINE void floor(const dd<L> *x, dd<L> *out, typename L::m &)
 {
     for (int g = 0; g < G; g++)
         out[g] = integral<false, L>(x[g]);
 }
 
 template <class L, int G>
-void ceil(const dd<L> *x, dd<L> *out, typename L::m &)
+TAMVEX_LANES_INLINE void ceil(const dd<L> *x, dd<L> *out, typename L::m &)
 {
     for (int g = 0; g < G; g++)
         out[g] = integral<true, L>(x[g]);
 }
 
 template <class L, int G>
-void trunc(const dd<L> *x, dd<L> *out, typename L::m &)
+TAMVEX_LANES_INLINE void trunc(const dd<L> *x, dd<L> *out, typename L::m &)
 {
     for (int g = 0; g < G; g++)
         out[g] = select<L>(below_zero<L>(x[g]), integral<true, L>(x[g]), integral<false, L>(x[g]));
@@ -385,7 +385,7 @@ void trunc(const dd<L> *x, dd<L> *out, typename L::m &)
 
 /* tamvex_round per lane: ceil(x - 1/2) below zero, floor(x + 1/2) else. */
 template <class L, int G>
-void round(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void round(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     dd<L> half = from_double<L>(L::splat(0.5));
     for (int g = 0; g < G; g++) {
@@ -399,45 +399,45 @@ void round(const dd<L> *x, dd<L> *out, typename L::m &bad)
 
 /* Where neither leading part is NaN. */
 template <class L>
-typename L::m ordered(dd<L> a, dd<L> b)
+TAMVEX_LANES_INLINE typename L::m ordered(dd<L> a, dd<L> b)
 {
     return L::m_not(L::unordered(a.hi, b.hi));
 }
 
 template <class L>
-typename L::m equal(dd<L> a, dd<L> b)
+TAMVEX_LANES_INLINE typename L::m equal(dd<L> a, dd<L> b)
 {
     typename L::m lo_apart = L::m_or(L::lt(a.lo, b.lo), L::gt(a.lo, b.lo));
     return L::m_andnot(L::m_and(ordered<L>(a, b), L::eq(a.hi, b.hi)), lo_apart);
 }
 
 template <class L>
-typename L::m not_equal(dd<L> a, dd<L> b)
+TAMVEX_LANES_INLINE typename L::m not_equal(dd<L> a, dd<L> b)
 {
     return L::m_not(equal<L>(a, b));
 }
 
 template <class L>
-typename L::m less(dd<L> a, dd<L> b)
+TAMVEX_LANES_INLINE typename L::m less(dd<L> a, dd<L> b)
 {
     return L::m_and(ordered<L>(a, b), L::m_or(L::lt(a.hi, b.hi), L::m_and(L::eq(a.hi, b.hi), L::lt(a.lo, b.lo))));
 }
 
 template <class L>
-typename L::m less_equal(dd<L> a, dd<L> b)
+TAMVEX_LANES_INLINE typename L::m less_equal(dd<L> a, dd<L> b)
 {
     typename L::m lo_le = L::m_not(L::gt(a.lo, b.lo));
     return L::m_and(ordered<L>(a, b), L::m_or(L::lt(a.hi, b.hi), L::m_and(L::eq(a.hi, b.hi), lo_le)));
 }
 
 template <class L>
-typename L::m greater(dd<L> a, dd<L> b)
+TAMVEX_LANES_INLINE typename L::m greater(dd<L> a, dd<L> b)
 {
     return less<L>(b, a);
 }
 
 template <class L>
-typename L::m greater_equal(dd<L> a, dd<L> b)
+TAMVEX_LANES_INLINE typename L::m greater_equal(dd<L> a, dd<L> b)
 {
     return less_equal<L>(b, a);
 }
@@ -451,13 +451,13 @@ struct cdd {
 
 /* tamvex_complex_add and _sub per lane: part by part. */
 template <class L>
-cdd<L> complex_add(cdd<L> a, cdd<L> b, typename L::m &bad)
+TAMVEX_LANES_INLINE cdd<L> complex_add(cdd<L> a, cdd<L> b, typename L::m &bad)
 {
     return {add<L>(a.re, b.re, bad), add<L>(a.im, b.im, bad)};
 }
 
 template <class L>
-cdd<L> complex_sub(cdd<L> a, cdd<L> b, typename L::m &bad)
+TAMVEX_LANES_INLINE cdd<L> complex_sub(cdd<L> a, cdd<L> b, typename L::m &bad)
 {
     return {sub<L>(a.re, b.re, bad), sub<L>(a.im, b.im, bad)};
 }
@@ -466,7 +466,7 @@ cdd<L> complex_sub(cdd<L> a, cdd<L> b, typename L::m &bad)
  * needs |hi of the real part| + |hi of the imaginary part| above DBL_MAX
  * (or NaN). */
 template <class L>
-cdd<L> complex_mul(cdd<L> a, cdd<L> b, typename L::m &bad)
+TAMVEX_LANES_INLINE cdd<L> complex_mul(cdd<L> a, cdd<L> b, typename L::m &bad)
 {
     dd<L> r1r2 = mul<L>(a.re, b.re, bad), i1i2 = mul<L>(a.im, b.im, bad);
     dd<L> r1i2 = mul<L>(a.re, b.im, bad), r2i1 = mul<L>(a.im, b.re, bad);

@@ -38,6 +38,8 @@
 #include "tamvex.h"
 #include "tamvex_consts.h"
 
+#include "inline.hpp"
+
 namespace tvx {
 namespace lanes {
 namespace {
@@ -50,42 +52,42 @@ struct dd {
 
 /* {d, +0.0} per lane, as tamvex_from_double. */
 template <class L>
-dd<L> from_double(typename L::v d)
+TAMVEX_LANES_INLINE dd<L> from_double(typename L::v d)
 {
     return {d, L::splat(0.0)};
 }
 
 /* A stored {hi, lo} pair in every lane. */
 template <class L>
-dd<L> from_raw(const double *raw)
+TAMVEX_LANES_INLINE dd<L> from_raw(const double *raw)
 {
     return {L::splat(raw[0]), L::splat(raw[1])};
 }
 
 /* Lanes where x is NaN or infinite: |x| <= DBL_MAX is false. */
 template <class L>
-typename L::m not_finite(typename L::v x)
+TAMVEX_LANES_INLINE typename L::m not_finite(typename L::v x)
 {
     return L::m_not(L::le(L::abs(x), L::splat(DBL_MAX)));
 }
 
 /* Lanes where x is NaN. */
 template <class L>
-typename L::m is_nan(typename L::v x)
+TAMVEX_LANES_INLINE typename L::m is_nan(typename L::v x)
 {
     return L::unordered(x, x);
 }
 
 /* tamvex_neg per lane: both sign bits flipped. */
 template <class L>
-dd<L> neg(dd<L> x)
+TAMVEX_LANES_INLINE dd<L> neg(dd<L> x)
 {
     return {L::neg(x.hi), L::neg(x.lo)};
 }
 
 /* _tamvex_dekker_err per lane. */
 template <class L>
-typename L::v dekker_err(typename L::v a, typename L::v b, typename L::v p)
+TAMVEX_LANES_INLINE typename L::v dekker_err(typename L::v a, typename L::v b, typename L::v p)
 {
     typename L::v split = L::splat(134217729.0);   /* 2^27 + 1 */
     typename L::v t = L::mul(split, a);
@@ -101,19 +103,19 @@ typename L::v dekker_err(typename L::v a, typename L::v b, typename L::v p)
 /* _tamvex_two_sum_err, _tamvex_two_diff_err, _tamvex_fast_two_sum_err per
  * lane. */
 template <class L>
-typename L::v two_sum_err(typename L::v a, typename L::v b, typename L::v s)
+TAMVEX_LANES_INLINE typename L::v two_sum_err(typename L::v a, typename L::v b, typename L::v s)
 {
     typename L::v v = L::sub(s, a);
     return L::add(L::sub(a, L::sub(s, v)), L::sub(b, v));
 }
 template <class L>
-typename L::v two_diff_err(typename L::v a, typename L::v b, typename L::v s)
+TAMVEX_LANES_INLINE typename L::v two_diff_err(typename L::v a, typename L::v b, typename L::v s)
 {
     typename L::v v = L::sub(s, a);
     return L::sub(L::sub(a, L::sub(s, v)), L::add(b, v));
 }
 template <class L>
-typename L::v fast_two_sum_err(typename L::v a, typename L::v b, typename L::v s)
+TAMVEX_LANES_INLINE typename L::v fast_two_sum_err(typename L::v a, typename L::v b, typename L::v s)
 {
     return L::sub(b, L::sub(s, a));
 }
@@ -121,7 +123,7 @@ typename L::v fast_two_sum_err(typename L::v a, typename L::v b, typename L::v s
 /* tamvex_add per lane; it leaves its main path only where the leading
  * result is NaN. */
 template <class L>
-dd<L> add(dd<L> a, dd<L> b, typename L::m &bad)
+TAMVEX_LANES_INLINE dd<L> add(dd<L> a, dd<L> b, typename L::m &bad)
 {
     typename L::v s = L::add(a.hi, b.hi);
     typename L::v t = L::add(two_sum_err<L>(a.hi, b.hi, s), L::add(a.lo, b.lo));
@@ -132,7 +134,7 @@ dd<L> add(dd<L> a, dd<L> b, typename L::m &bad)
 
 /* tamvex_sub per lane (two-difference); special path as in add. */
 template <class L>
-dd<L> sub(dd<L> a, dd<L> b, typename L::m &bad)
+TAMVEX_LANES_INLINE dd<L> sub(dd<L> a, dd<L> b, typename L::m &bad)
 {
     typename L::v s = L::sub(a.hi, b.hi);
     typename L::v t = L::add(two_diff_err<L>(a.hi, b.hi, s), L::sub(a.lo, b.lo));
@@ -144,7 +146,7 @@ dd<L> sub(dd<L> a, dd<L> b, typename L::m &bad)
 /* tamvex_mul per lane from the Dekker error e of p = ahi * bhi; special
  * paths: p or e not finite (checked by the callers). */
 template <class L>
-dd<L> mul_end(dd<L> a, dd<L> b, typename L::v p, typename L::v e)
+TAMVEX_LANES_INLINE dd<L> mul_end(dd<L> a, dd<L> b, typename L::v p, typename L::v e)
 {
     e = L::add(e, L::add(L::mul(a.hi, b.lo), L::mul(a.lo, b.hi)));
     typename L::v hi = L::add(p, e);
@@ -154,7 +156,7 @@ dd<L> mul_end(dd<L> a, dd<L> b, typename L::v p, typename L::v e)
 /* tamvex_mul per lane; special paths: a leading product or a Dekker error
  * that is not finite. */
 template <class L>
-dd<L> mul(dd<L> a, dd<L> b, typename L::m &bad)
+TAMVEX_LANES_INLINE dd<L> mul(dd<L> a, dd<L> b, typename L::m &bad)
 {
     typename L::v p = L::mul(a.hi, b.hi);
     typename L::v e = dekker_err<L>(a.hi, b.hi, p);
@@ -166,7 +168,7 @@ dd<L> mul(dd<L> a, dd<L> b, typename L::m &bad)
  * quotient or a Dekker error of q1 * bhi that is not finite, a dividend
  * from 2^1023 on. */
 template <class L>
-dd<L> div(dd<L> a, dd<L> b, typename L::m &bad)
+TAMVEX_LANES_INLINE dd<L> div(dd<L> a, dd<L> b, typename L::m &bad)
 {
     typename L::v q1 = L::div(a.hi, b.hi);
     typename L::v p1 = L::mul(q1, b.hi);
@@ -189,7 +191,7 @@ dd<L> div(dd<L> a, dd<L> b, typename L::m &bad)
 /* tamvex_sqrt per lane; special path: a leading part outside
  * (0, TAMVEX_SQRT_MAIN_LIMIT). */
 template <class L>
-dd<L> sqrt(dd<L> x, typename L::m &bad)
+TAMVEX_LANES_INLINE dd<L> sqrt(dd<L> x, typename L::m &bad)
 {
     typename L::m inside = L::m_and(L::gt(x.hi, L::splat(0.0)), L::lt(x.hi, L::splat(TAMVEX_SQRT_MAIN_LIMIT)));
     bad = L::m_or(bad, L::m_not(inside));

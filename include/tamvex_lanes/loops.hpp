@@ -196,7 +196,7 @@ inline void plain_matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char
 /* ---- Loops through the lanes --------------------------------------------- */
 
 template <class L>
-dd<L> load_group(const char *p, ptrdiff_t s)
+TAMVEX_LANES_INLINE dd<L> load_group(const char *p, ptrdiff_t s)
 {
     dd<L> x;
     L::load_pairs(p, s, x.hi, x.lo);
@@ -204,7 +204,7 @@ dd<L> load_group(const char *p, ptrdiff_t s)
 }
 
 template <class L>
-cdd<L> load_complex_group(const char *p, ptrdiff_t s)
+TAMVEX_LANES_INLINE cdd<L> load_complex_group(const char *p, ptrdiff_t s)
 {
     return {load_group<L>(p, s), load_group<L>(p + 16, s)};
 }
@@ -229,7 +229,7 @@ void lanes_binary(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char
 
 /* Elements i .. i + G width - 1: G groups side by side. */
 template <class L, class Op, int G>
-void lanes_unary_step(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t i)
+TAMVEX_LANES_INLINE void lanes_unary_step(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t i)
 {
     constexpr int W = L::width;
     typename L::m bad = L::none();
@@ -336,7 +336,7 @@ inline bool matmul_may_batch(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const 
 /* The Veltkamp halves of x as _tamvex_dekker_err forms them:
  * big = t - (t - x) with t = (2^27 + 1) x, small = x - big. */
 template <class L>
-void halves(typename L::v x, typename L::v &big, typename L::v &small)
+TAMVEX_LANES_INLINE void halves(typename L::v x, typename L::v &big, typename L::v &small)
 {
     typename L::v t = L::mul(L::splat(134217729.0), x);
     big = L::sub(t, L::sub(t, x));
@@ -346,7 +346,7 @@ void halves(typename L::v x, typename L::v &big, typename L::v &small)
 /* tamvex_mul(a, b) per lane on its main path from the halves of both
  * leading parts, in dekker_err's order; the caller checks the result. */
 template <class L>
-dd<L> mul_from_halves(dd<L> a, typename L::v a_big, typename L::v a_small, dd<L> b, typename L::v b_big,
+TAMVEX_LANES_INLINE dd<L> mul_from_halves(dd<L> a, typename L::v a_big, typename L::v a_small, dd<L> b, typename L::v b_big,
                       typename L::v b_small)
 {
     typename L::v p = L::mul(a.hi, b.hi);
