@@ -330,6 +330,22 @@ TAMVEX_LANES_INLINE void tanh(const dd<L> *x, dd<L> *out, typename L::m &bad)
         out[g] = div<L>(sub<L>(ex[g], emx[g], bad), add<L>(ex[g], emx[g], bad), bad);
 }
 
+/* tamvex_pow per lane for a positive base and a non-zero exponent (bad
+ * otherwise: the scalar's special cases all start from a zero, negative or
+ * NaN base or a zero exponent): e^(exp * log(base)); its mending of an
+ * infinite result lies beyond the exponential's range here. */
+template <class L, int G>
+TAMVEX_LANES_INLINE void pow(const dd<L> *base, const dd<L> *e, dd<L> *out, typename L::m &bad)
+{
+    dd<L> lg[G], t[G];
+    for (int g = 0; g < G; g++)
+        bad = L::m_or(bad, L::m_or(L::m_not(L::gt(base[g].hi, L::splat(0.0))), L::eq(e[g].hi, L::splat(0.0))));
+    log<L, G>(base, lg, bad);
+    for (int g = 0; g < G; g++)
+        t[g] = mul<L>(e[g], lg[g], bad);
+    exp<L, G>(t, out, bad);
+}
+
 /* ---- Rounding: exact, no special path ------------------------------------ */
 
 /* _tamvex_integral per lane with the part rounding floor (up = false) or

@@ -102,6 +102,15 @@ inline bool may_batch(const char *in, ptrdiff_t sin, ptrdiff_t isize, const char
         }                                                                           \
         static tamvex scalar(tamvex a, tamvex b) { return flat(a, b); }             \
     };
+#define TAMVEX_LANES_BINARY_GROUPS(fn, flat)                                        \
+    struct op_##fn {                                                                \
+        template <class L, int G>                                                   \
+        static void vec(const dd<L> *a, const dd<L> *b, dd<L> *out, typename L::m &bad) \
+        {                                                                           \
+            fn<L, G>(a, b, out, bad);                                               \
+        }                                                                           \
+        static tamvex scalar(tamvex a, tamvex b) { return flat(a, b); }             \
+    };
 #define TAMVEX_LANES_COMPARE(fn, flat)                                              \
     struct op_##fn {                                                                \
         template <class L>                                                          \
@@ -140,6 +149,7 @@ TAMVEX_LANES_BINARY(add, tamvex_add)
 TAMVEX_LANES_BINARY(sub, tamvex_sub)
 TAMVEX_LANES_BINARY(mul, tamvex_mul)
 TAMVEX_LANES_BINARY(div, tamvex_div)
+TAMVEX_LANES_BINARY_GROUPS(pow, tamvex_pow)
 TAMVEX_LANES_COMPARE(equal, tamvex_eq)
 TAMVEX_LANES_COMPARE(not_equal, flat_not_equal)
 TAMVEX_LANES_COMPARE(less, tamvex_lt)
@@ -152,6 +162,7 @@ TAMVEX_LANES_COMPLEX(complex_mul, tamvex_complex_mul)
 
 #undef TAMVEX_LANES_UNARY
 #undef TAMVEX_LANES_BINARY
+#undef TAMVEX_LANES_BINARY_GROUPS
 #undef TAMVEX_LANES_COMPARE
 #undef TAMVEX_LANES_COMPLEX
 
@@ -257,6 +268,43 @@ void lanes_unary(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n
     for (; i + W <= n; i += W)
         lanes_unary_step<L, Op, 1>(a, sa, o, so, i);
     plain_unary<Op>(a + i * sa, sa, o + i * so, so, n - i);
+}
+
+/* Elements i .. i + G width - 1 of a binary function with long chains: G
+ * groups side by side, as for the unary ones. */
+template <class L, class Op, int G>
+TAMVEX_LANES_INLINE void lanes_binary_step(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o,
+                                           ptrdiff_t so, ptrdiff_t i)
+{
+    constexpr int W = L::width;
+    typename L::m bad = L::none();
+    dd<L> x[G], y[G], r[G];
+    for (int g = 0; g < G; g++) {
+        x[g] = load_group<L>(a + (i + W * g) * sa, sa);
+        y[g] = load_group<L>(b + (i + W * g) * sb, sb);
+    }
+    Op::template vec<L, G>(x, y, r, bad);
+    if (TAMVEX_UNLIKELY(L::any(bad))) {
+        plain_binary<Op>(a + i * sa, sa, b + i * sb, sb, o + i * so, so, G * W);
+        return;
+    }
+    for (int g = 0; g < G; g++)
+        L::store_pairs(o + (i + W * g) * so, so, r[g].hi, r[g].lo);
+}
+
+template <class L, class Op>
+void lanes_binary_groups(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so,
+                         ptrdiff_t n)
+{
+    constexpr int W = L::width, G = L::groups;
+    if (n < W || !may_batch(a, sa, 16, o, so, 16, n) || !may_batch(b, sb, 16, o, so, 16, n))
+        return plain_binary<Op>(a, sa, b, sb, o, so, n);
+    ptrdiff_t i = 0;
+    for (; i + G * W <= n; i += G * W)
+        lanes_binary_step<L, Op, G>(a, sa, b, sb, o, so, i);
+    for (; i + W <= n; i += W)
+        lanes_binary_step<L, Op, 1>(a, sa, b, sb, o, so, i);
+    plain_binary<Op>(a + i * sa, sa, b + i * sb, sb, o + i * so, so, n - i);
 }
 
 template <class L, class Op>
@@ -517,6 +565,7 @@ template <class L>
 kernel_table make_table()
 {
     return {lanes_binary<L, op_add>, lanes_binary<L, op_sub>, lanes_binary<L, op_mul>, lanes_binary<L, op_div>,
+            lanes_binary_groups<L, op_pow>,
             lanes_unary<L, op_sqrt>, lanes_unary<L, op_exp>, lanes_unary<L, op_log>, lanes_unary<L, op_sin>,
             lanes_unary<L, op_cos>, lanes_unary<L, op_tan>, lanes_unary<L, op_sinh>, lanes_unary<L, op_cosh>,
             lanes_unary<L, op_tanh>, lanes_unary<L, op_floor>, lanes_unary<L, op_ceil>, lanes_unary<L, op_trunc>,

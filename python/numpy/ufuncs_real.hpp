@@ -40,7 +40,6 @@ using K = tvx::lanes::kernel_table;
 inline F negative_of(F x) { return -x; }
 inline F positive_of(F x) { return x; }
 inline F square_of(F x) { return x * x; }
-inline F power_of(F a, F b) { return tvx::pow(a, b); }
 
 // sign: 1 for x > 0, -1 for x < 0; zeros give +0 and NaN gives NaN, as
 // numpy's float64 sign.

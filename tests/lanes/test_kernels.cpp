@@ -195,6 +195,7 @@ const binary_case binary_cases[] = {
     {"subtract", &kernel_table::subtract, tamvex_sub},
     {"multiply", &kernel_table::multiply, tamvex_mul},
     {"divide", &kernel_table::divide, tamvex_div},
+    {"power", &kernel_table::power, tamvex_pow},
 };
 
 struct unary_case {
@@ -291,6 +292,42 @@ TEST(Kernels, UnaryMatchFlatFunctionsOnEveryLayout)
                     for (ptrdiff_t i = 0; i < n; i++)
                         expect_same(o.get(i), val(want[i]), what, i);
                 }
+    });
+}
+
+// power where it does real work (positive bases, exponents whose products
+// with the logarithm stay inside the exponential's range), edges among
+// them, on every layout: the random values of the binary cases above mostly
+// overflow it.
+TEST(Kernels, PowerMatchesFlatFunctionOnEveryLayout)
+{
+    on_every_width([](k::width) {
+        std::mt19937_64 rng(11);
+        for (const layout &l : layouts)
+            for (ptrdiff_t n : sizes) {
+                strided a(n, l.sa, l.misalign), b(n, l.sb, l.misalign ^ 1), o(n, l.so, l.misalign ^ 3);
+                std::vector<cell> x = values(rng, n, -20, 20, 8), y = values(rng, n, -8, 3, 8);
+                for (ptrdiff_t i = 0; i < n; i++) {
+                    if (rng() % 8 != 0 && x[i].hi < 0.0)
+                        x[i] = {-x[i].hi, -x[i].lo};
+                    a.put(i, val(x[i]));
+                    b.put(i, val(y[i]));
+                }
+                std::vector<cell> want;
+                for (ptrdiff_t i = 0; i < n; i++)
+                    want.push_back(cell_of(tamvex_pow(a.get(i), b.get(i))));
+                k::kernels().power(a.base(), l.sa, b.base(), l.sb, o.base(), l.so, n);
+                for (ptrdiff_t i = 0; i < n; i++)
+                    expect_same(o.get(i), val(want[i]), "power n=" + std::to_string(n), i);
+            }
+        const ptrdiff_t n = 20000;
+        std::vector<cell> x = values(rng, n, -20, 20, 50), y = values(rng, n, -8, 3, 50), out(n);
+        for (cell &v : x)
+            if (v.hi < 0.0)
+                v = {-v.hi, -v.lo};
+        k::kernels().power((const char *)x.data(), 16, (const char *)y.data(), 16, (char *)out.data(), 16, n);
+        for (ptrdiff_t i = 0; i < n; i++)
+            expect_same(val(out[i]), tamvex_pow(val(x[i]), val(y[i])), "power", i);
     });
 }
 
