@@ -2,8 +2,9 @@
 // nanoseconds per element (per multiply-add for the matrix product), one
 // thread.  Not a
 // test: nothing here asserts a time.  Arguments: uniform in [-5, 5] for the
-// arithmetic and exp, sin, cos, tan, sinh, cosh, tanh and the comparisons;
-// in (0, 10] for sqrt and log; trailing parts
+// arithmetic and exp, sin, cos, tan, atan, sinh, cosh, tanh and the
+// comparisons; in (0, 10] for sqrt and log and the base of power; in
+// [-0.999, 0.999] for asin and acos; trailing parts
 // filled (random values below half an ulp of the leading part).
 #include <benchmark/benchmark.h>
 
@@ -47,11 +48,11 @@ bool select(benchmark::State &state, k::width w)
 }
 
 template <k::binary_kernel T::*F>
-void binary(benchmark::State &state, k::width p)
+void binary(benchmark::State &state, k::width p, double low = -5.0, double high = 5.0)
 {
     if (!select(state, p))
         return;
-    std::vector<double> a = random_elements(N, -5, 5, 1), b = random_elements(N, -5, 5, 2), o(2 * N);
+    std::vector<double> a = random_elements(N, low, high, 1), b = random_elements(N, -5, 5, 2), o(2 * N);
     for (auto _ : state) {
         (k::kernels().*F)((const char *)a.data(), 16, (const char *)b.data(), 16, (char *)o.data(), 16, N);
         benchmark::DoNotOptimize(o.data());
@@ -142,6 +143,10 @@ int main(int argc, char **argv)
         {"sinh", [](benchmark::State &s, k::width p) { unary<&T::sinh>(s, p, -5.0, 5.0); }},
         {"cosh", [](benchmark::State &s, k::width p) { unary<&T::cosh>(s, p, -5.0, 5.0); }},
         {"tanh", [](benchmark::State &s, k::width p) { unary<&T::tanh>(s, p, -5.0, 5.0); }},
+        {"atan", [](benchmark::State &s, k::width p) { unary<&T::atan>(s, p, -5.0, 5.0); }},
+        {"asin", [](benchmark::State &s, k::width p) { unary<&T::asin>(s, p, -0.999, 0.999); }},
+        {"acos", [](benchmark::State &s, k::width p) { unary<&T::acos>(s, p, -0.999, 0.999); }},
+        {"power", [](benchmark::State &s, k::width p) { binary<&T::power>(s, p, 1e-3, 10.0); }},
         {"floor", [](benchmark::State &s, k::width p) { unary<&T::floor>(s, p, -5.0, 5.0); }},
         {"sum", sum},
         {"dot", dot},

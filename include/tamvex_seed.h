@@ -290,6 +290,15 @@ static inline double _tamvex_log_seed(double x)
 
 /* ---- Inverse tangent ----------------------------------------------------- */
 
+/* The series of atan t after t, over t^3, by Horner's rule on t^2: the
+ * coefficients 1/9, -1/7, 1/5, -1/3. */
+static const double _tamvex_atan_seed_poly[4] = {
+    0x1.c71c71c71c71cp-4,    /* 1/9 = 0.1111111111111111 */
+    -0x1.2492492492492p-3,   /* -1/7 = -0.14285714285714285 */
+    0x1.999999999999ap-3,    /* 1/5 = 0.2 */
+    -0x1.5555555555555p-2,   /* -1/3 = -0.3333333333333333 */
+};
+
 /*
  * Fast path: atan a = hi + lo for 2^-27 <= a < 2^53, with
  * |hi + lo - atan a| < 2^-67 |hi|.
@@ -326,10 +335,9 @@ static inline double _tamvex_atan_seed_fast(double a, double *lo)
     double p = th * dh;
     double tl = (((nh - p) - _tamvex_dekker_err(th, dh, p)) + (nl - th * dl)) * inv;
     double u = th * th;
-    double q = 0x1.c71c71c71c71cp-4;                         /* 1/9 = 0.1111111111111111 */
-    q = -0x1.2492492492492p-3 + u * q;                       /* -1/7 = -0.14285714285714285 */
-    q = 0x1.999999999999ap-3 + u * q;                        /* 1/5 = 0.2 */
-    q = -0x1.5555555555555p-2 + u * q;                       /* -1/3 = -0.3333333333333333 */
+    double q = _tamvex_atan_seed_poly[0];
+    for (int j = 1; j < 4; j++)
+        q = _tamvex_atan_seed_poly[j] + u * q;
     double cubic = (u * th) * q;
     double hi = row[0] + th;
     double l = _tamvex_fast_two_sum_err(row[0], th, hi) + ((row[1] + tl) + cubic);

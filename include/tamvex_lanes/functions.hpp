@@ -215,6 +215,13 @@ TAMVEX_LANES_INLINE void sincos_chain(const dd<L> *r, const typename L::m *use_c
     }
 }
 
+/* yes where the mask is set, else no. */
+template <class L>
+TAMVEX_LANES_INLINE dd<L> select(typename L::m c, dd<L> yes, dd<L> no)
+{
+    return {L::select(c, yes.hi, no.hi), L::select(c, yes.lo, no.lo)};
+}
+
 /* x negated where the mask is set, as tamvex_neg. */
 template <class L>
 TAMVEX_LANES_INLINE dd<L> negate_where(typename L::m c, dd<L> x)
@@ -255,11 +262,11 @@ TAMVEX_LANES_INLINE void cos(const dd<L> *x, dd<L> *out, typename L::m &bad)
     sin_or_cos<false, L, G>(x, out, bad);
 }
 
-/* tamvex_tan per lane: sin x / cos x from both chains of the reduced
- * argument (sin, cos by quadrant as above); bad also where the cosine's
- * leading part is zero (the scalar's accurate path near a pole). */
+/* tamvex_sincos per lane: both chains of the reduced argument, picked and
+ * signed by the quadrant (sin: sin r, cos r, -sin r, -cos r; cos: cos r,
+ * -sin r, -cos r, sin r in quadrants 0 to 3). */
 template <class L, int G>
-TAMVEX_LANES_INLINE void tan(const dd<L> *x, dd<L> *out, typename L::m &bad)
+TAMVEX_LANES_INLINE void sincos(const dd<L> *x, dd<L> *s, dd<L> *c, typename L::m &bad)
 {
     dd<L> r[2 * G], chains[2 * G];
     typename L::m use_cos[2 * G], odd[G], negate_sin[G], negate_cos[G];
@@ -275,12 +282,160 @@ TAMVEX_LANES_INLINE void tan(const dd<L> *x, dd<L> *out, typename L::m &bad)
     sincos_chain<L, 2 * G>(r, use_cos, chains, bad);
     for (int g = 0; g < G; g++) {
         dd<L> sin_r = chains[2 * g], cos_r = chains[2 * g + 1];
-        dd<L> s = {L::select(odd[g], cos_r.hi, sin_r.hi), L::select(odd[g], cos_r.lo, sin_r.lo)};
-        dd<L> c = {L::select(odd[g], sin_r.hi, cos_r.hi), L::select(odd[g], sin_r.lo, cos_r.lo)};
-        s = negate_where<L>(negate_sin[g], s);
-        c = negate_where<L>(negate_cos[g], c);
-        bad = L::m_or(bad, L::eq(c.hi, L::splat(0.0)));
-        out[g] = div<L>(s, c, bad);
+        s[g] = negate_where<L>(negate_sin[g], select<L>(odd[g], cos_r, sin_r));
+        c[g] = negate_where<L>(negate_cos[g], select<L>(odd[g], sin_r, cos_r));
+    }
+}
+
+/* tamvex_tan per lane: sin x / cos x; bad also where the cosine's leading
+ * part is zero (the scalar's accurate path near a pole). */
+template <class L, int G>
+TAMVEX_LANES_INLINE void tan(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> s[G], c[G];
+    sincos<L, G>(x, s, c, bad);
+    for (int g = 0; g < G; g++) {
+        bad = L::m_or(bad, L::eq(c[g].hi, L::splat(0.0)));
+        out[g] = div<L>(s[g], c[g], bad);
+    }
+}
+
+/* _tamvex_atan_seed per lane for 2^-27 <= |x| < 2^53 (bad otherwise, NaN
+ * included): the steps of _tamvex_atan_seed_fast in their order, both
+ * sides of its test a > 1 taken and the lane's side kept, the table row
+ * gathered; bad also where the fast path cannot decide the rounding, which
+ * the scalar takes to its accurate path. */
+template <class L>
+TAMVEX_LANES_INLINE typename L::v atan_seed(typename L::v x, typename L::m &bad)
+{
+    typename L::v a = L::abs(x), one = L::splat(1.0);
+    bad = L::m_or(bad, L::m_not(L::m_and(L::ge(a, L::splat(0x1p-27)), L::lt(a, L::splat(0x1p53)))));
+    typename L::m big = L::gt(a, one);
+    typename L::v inv = L::div(one, a), p = L::mul(inv, a);
+    typename L::v vh = L::select(big, inv, a);
+    typename L::v vl = L::select(big, L::mul(L::sub(L::sub(one, p), dekker_err<L>(inv, a, p)), inv), L::splat(0.0));
+    typename L::v two52 = L::splat(0x1p52);
+    typename L::v ci = L::sub(L::add(L::mul(vh, L::splat(128.0)), two52), two52);   /* round(128 v), exact */
+    /* ci in 0..128; a bad lane's row is 0, inside the table. */
+    typename L::m in_table = L::m_and(L::ge(ci, L::splat(0.0)), L::le(ci, L::splat(128.0)));
+    typename L::u row = to_integer<L>(L::select(in_table, ci, L::splat(0.0)));
+    row = L::iadd(L::template shl<1>(row), row);   /* rows of three */
+    typename L::v row0 = L::gather(&_tamvex_atan_seed_table[0][0], row);
+    typename L::v row1 = L::gather(&_tamvex_atan_seed_table[0][1], row);
+    typename L::v c = L::mul(ci, L::splat(0x1p-7));
+    typename L::v vc = L::sub(vh, c);
+    typename L::v nh = L::add(vc, vl);
+    typename L::v nl = two_sum_err<L>(vc, vl, nh);
+    typename L::v va = L::from_bits(L::iandnot(L::bits(vh), L::isplat(0xff)));
+    typename L::v vac = L::mul(va, c);
+    typename L::v dh = L::add(one, vac);
+    typename L::v dl = L::add(fast_two_sum_err<L>(one, vac, dh), L::add(L::mul(L::sub(vh, va), c), L::mul(vl, c)));
+    typename L::v dinv = L::div(one, dh);
+    typename L::v th = L::mul(nh, dinv);
+    typename L::v pd = L::mul(th, dh);
+    typename L::v tl = L::mul(L::add(L::sub(L::sub(nh, pd), dekker_err<L>(th, dh, pd)), L::sub(nl, L::mul(th, dl))), dinv);
+    typename L::v u = L::mul(th, th);
+    typename L::v q = L::splat(_tamvex_atan_seed_poly[0]);
+    for (int j = 1; j < 4; j++)
+        q = L::add(L::splat(_tamvex_atan_seed_poly[j]), L::mul(u, q));
+    typename L::v cubic = L::mul(L::mul(u, th), q);
+    typename L::v hi = L::add(row0, th);
+    typename L::v lo = L::add(fast_two_sum_err<L>(row0, th, hi), L::add(L::add(row1, tl), cubic));
+    typename L::v ph = L::splat(_tamvex_seed_pi_over_2[0]);
+    typename L::v s = L::sub(ph, hi);
+    typename L::v big_lo = L::add(fast_two_sum_err<L>(ph, L::neg(hi), s), L::sub(L::splat(_tamvex_seed_pi_over_2[1]), lo));
+    hi = L::select(big, s, hi);
+    lo = L::select(big, big_lo, lo);
+    /* The rounding test of _tamvex_atan_seed. */
+    typename L::v eps = L::mul(hi, L::splat(0x1p-66));
+    typename L::v left = L::add(hi, L::sub(lo, eps)), right = L::add(hi, L::add(lo, eps));
+    bad = L::m_or(bad, L::m_not(L::eq(left, right)));
+    return L::select(L::lt(x, L::splat(0.0)), L::neg(left), left);
+}
+
+/* _tamvex_atan_near_zero per lane: the seed y and the step
+ * y + cos y (x cos y - sin y). */
+template <class L, int G>
+TAMVEX_LANES_INLINE void atan_near_zero(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> y[G], sy[G], cy[G];
+    for (int g = 0; g < G; g++)
+        y[g] = from_double<L>(atan_seed<L>(x[g].hi, bad));
+    sincos<L, G>(y, sy, cy, bad);
+    for (int g = 0; g < G; g++) {
+        dd<L> term = sub<L>(mul<L>(x[g], cy[g], bad), sy[g], bad);
+        out[g] = add<L>(y[g], mul<L>(cy[g], term, bad), bad);
+    }
+}
+
+/* tamvex_atan per lane: for |hi| > 1, pi/2 - atan(1/|x|) with the sign of
+ * x, else atan_near_zero; both forms computed and the lane's kept (NaN and
+ * infinities leave the seed's range: bad). */
+template <class L, int G>
+TAMVEX_LANES_INLINE void atan(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> z[G], an[G];
+    typename L::m big[G], positive[G];
+    for (int g = 0; g < G; g++) {
+        big[g] = L::gt(L::abs(x[g].hi), L::splat(1.0));
+        positive[g] = L::gt(x[g].hi, L::splat(0.0));
+        dd<L> abs_x = select<L>(positive[g], x[g], neg<L>(x[g]));
+        typename L::m unused = L::none();   /* the quotient counts only where big */
+        dd<L> inv = div<L>(from_double<L>(L::splat(1.0)), abs_x, unused);
+        bad = L::m_or(bad, L::m_and(big[g], unused));
+        z[g] = select<L>(big[g], inv, x[g]);
+    }
+    atan_near_zero<L, G>(z, an, bad);
+    for (int g = 0; g < G; g++) {
+        typename L::m unused = L::none();   /* the difference counts only where big */
+        dd<L> res = sub<L>(from_raw<L>(_tamvex_pi_over_2_raw), an[g], unused);
+        bad = L::m_or(bad, L::m_and(big[g], unused));
+        res = select<L>(positive[g], res, neg<L>(res));
+        out[g] = select<L>(big[g], res, an[g]);
+    }
+}
+
+/* _tamvex_unit_root per lane: sqrt(1 - x^2). */
+template <class L>
+TAMVEX_LANES_INLINE dd<L> unit_root(dd<L> x, typename L::m &bad)
+{
+    return sqrt<L>(sub<L>(from_double<L>(L::splat(1.0)), mul<L>(x, x, bad), bad), bad);
+}
+
+/* tamvex_asin per lane for |hi| < 1 (bad otherwise: the scalar's special
+ * values, +-1 included): atan(x / sqrt(1 - x^2)). */
+template <class L, int G>
+TAMVEX_LANES_INLINE void asin(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> q[G];
+    for (int g = 0; g < G; g++) {
+        bad = L::m_or(bad, L::m_not(L::lt(L::abs(x[g].hi), L::splat(1.0))));
+        q[g] = div<L>(x[g], unit_root<L>(x[g], bad), bad);
+    }
+    atan<L, G>(q, out, bad);
+}
+
+/* tamvex_acos per lane for |hi| < 1 and x not zero (bad otherwise):
+ * atan(sqrt(1 - x^2) / x) for positive x, pi - atan(sqrt(1 - x^2) / -x)
+ * for negative x. */
+template <class L, int G>
+TAMVEX_LANES_INLINE void acos(const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> q[G], a[G];
+    typename L::m positive[G];
+    typename L::v zero = L::splat(0.0);
+    for (int g = 0; g < G; g++) {
+        bad = L::m_or(bad, L::m_not(L::lt(L::abs(x[g].hi), L::splat(1.0))));
+        bad = L::m_or(bad, L::m_and(L::eq(x[g].hi, zero), L::eq(x[g].lo, zero)));
+        positive[g] = L::m_or(L::gt(x[g].hi, zero), L::m_and(L::eq(x[g].hi, zero), L::gt(x[g].lo, zero)));
+        q[g] = div<L>(unit_root<L>(x[g], bad), select<L>(positive[g], x[g], neg<L>(x[g])), bad);
+    }
+    atan<L, G>(q, a, bad);
+    for (int g = 0; g < G; g++) {
+        typename L::m unused = L::none();   /* the difference counts only where negative */
+        dd<L> res = sub<L>(from_raw<L>(_tamvex_pi_raw), a[g], unused);
+        bad = L::m_or(bad, L::m_andnot(unused, positive[g]));
+        out[g] = select<L>(positive[g], a[g], res);
     }
 }
 
@@ -370,12 +525,6 @@ TAMVEX_LANES_INLINE typename L::m below_zero(dd<L> x)
 {
     typename L::v zero = L::splat(0.0);
     return L::m_or(L::lt(x.hi, zero), L::m_and(L::eq(x.hi, zero), L::lt(x.lo, zero)));
-}
-
-template <class L>
-TAMVEX_LANES_INLINE dd<L> select(typename L::m c, dd<L> yes, dd<L> no)
-{
-    return {L::select(c, yes.hi, no.hi), L::select(c, yes.lo, no.lo)};
 }
 
 template <class L, int G>

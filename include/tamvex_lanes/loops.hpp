@@ -141,6 +141,9 @@ TAMVEX_LANES_UNARY(tan, tamvex_tan)
 TAMVEX_LANES_UNARY(sinh, tamvex_sinh)
 TAMVEX_LANES_UNARY(cosh, tamvex_cosh)
 TAMVEX_LANES_UNARY(tanh, tamvex_tanh)
+TAMVEX_LANES_UNARY(atan, tamvex_atan)
+TAMVEX_LANES_UNARY(asin, tamvex_asin)
+TAMVEX_LANES_UNARY(acos, tamvex_acos)
 TAMVEX_LANES_UNARY(floor, tamvex_floor)
 TAMVEX_LANES_UNARY(ceil, tamvex_ceil)
 TAMVEX_LANES_UNARY(trunc, tamvex_trunc)
@@ -568,7 +571,8 @@ kernel_table make_table()
             lanes_binary_groups<L, op_pow>,
             lanes_unary<L, op_sqrt>, lanes_unary<L, op_exp>, lanes_unary<L, op_log>, lanes_unary<L, op_sin>,
             lanes_unary<L, op_cos>, lanes_unary<L, op_tan>, lanes_unary<L, op_sinh>, lanes_unary<L, op_cosh>,
-            lanes_unary<L, op_tanh>, lanes_unary<L, op_floor>, lanes_unary<L, op_ceil>, lanes_unary<L, op_trunc>,
+            lanes_unary<L, op_tanh>, lanes_unary<L, op_atan>, lanes_unary<L, op_asin>, lanes_unary<L, op_acos>,
+            lanes_unary<L, op_floor>, lanes_unary<L, op_ceil>, lanes_unary<L, op_trunc>,
             lanes_unary<L, op_round>, lanes_compare<L, op_equal>, lanes_compare<L, op_not_equal>,
             lanes_compare<L, op_less>, lanes_compare<L, op_less_equal>, lanes_compare<L, op_greater>,
             lanes_compare<L, op_greater_equal>, lanes_complex<L, op_complex_add>,

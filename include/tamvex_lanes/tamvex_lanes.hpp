@@ -48,7 +48,7 @@ using matmul_kernel = void (*)(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, cons
  * 0, as the flat tamvex_eq, tamvex_lt, ... (not_equal: !tamvex_eq). */
 struct kernel_table {
     binary_kernel add, subtract, multiply, divide, power;
-    unary_kernel sqrt, exp, log, sin, cos, tan, sinh, cosh, tanh;
+    unary_kernel sqrt, exp, log, sin, cos, tan, sinh, cosh, tanh, atan, asin, acos;
     unary_kernel floor, ceil, trunc, round;
     binary_kernel equal, not_equal, less, less_equal, greater, greater_equal;
     binary_kernel complex_add, complex_subtract, complex_multiply;
