@@ -61,6 +61,10 @@ const char *name(width w);
 bool supported(width w);
 /* The fastest width this processor runs. */
 width default_width();
+/* The width that TAMVEX_SIMD = name chooses at start-up: the width of that
+ * name where the processor runs it, else (an unknown or unsupported name,
+ * or a null one) default_width(). */
+width width_for(const char *name);
 /* The width in use, and its kernels. */
 width active();
 const kernel_table &kernels();

@@ -34,21 +34,9 @@ const kernel_table &scalar_kernels()
 
 const width all_widths[] = {width::scalar, width::sse2, width::avx2, width::avx512, width::neon};
 
-/* The width from TAMVEX_SIMD where it names a supported one, else the
- * default. */
-width initial_width()
-{
-    const char *env = std::getenv("TAMVEX_SIMD");
-    if (env)
-        for (width w : all_widths)
-            if (std::strcmp(env, name(w)) == 0 && supported(w))
-                return w;
-    return default_width();
-}
-
 width &slot()
 {
-    static width chosen = initial_width();
+    static width chosen = width_for(std::getenv("TAMVEX_SIMD"));
     return chosen;
 }
 
@@ -105,6 +93,15 @@ width default_width()
         if (supported(w))
             return w;
     return width::scalar;
+}
+
+width width_for(const char *name_)
+{
+    if (name_)
+        for (width w : all_widths)
+            if (std::strcmp(name_, name(w)) == 0 && supported(w))
+                return w;
+    return default_width();
 }
 
 const kernel_table &kernels(width w)

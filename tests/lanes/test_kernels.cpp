@@ -381,20 +381,20 @@ TEST(Kernels, ComparisonsMatchFlatFunctionsOnEveryLayout)
     });
 }
 
-// TAMVEX_SIMD picks the width at start-up where the processor runs it, and
-// an unknown or unsupported name leaves the default; each in a fresh
-// process, which reads the variable on its first kernel.
-TEST(KernelsDeathTest, EnvironmentChoosesTheWidth)
+// TAMVEX_SIMD picks the width at start-up where the processor runs it; an
+// unknown or unsupported name, or none, leaves the default.  The program
+// started on the width of its own environment (ctest runs it with
+// TAMVEX_SIMD set too).
+TEST(Kernels, EnvironmentChoosesTheWidth)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (k::width w : all_widths) {
-        ASSERT_EQ(setenv("TAMVEX_SIMD", k::name(w), 1), 0);
-        k::width expected = k::supported(w) ? w : k::default_width();
-        EXPECT_EXIT(std::exit(k::active() == expected ? 0 : 1), testing::ExitedWithCode(0), "") << k::name(w);
-    }
-    ASSERT_EQ(setenv("TAMVEX_SIMD", "avx1024", 1), 0);
-    EXPECT_EXIT(std::exit(k::active() == k::default_width() ? 0 : 1), testing::ExitedWithCode(0), "");
-    unsetenv("TAMVEX_SIMD");
+    for (k::width w : all_widths)
+        EXPECT_EQ(k::width_for(k::name(w)), k::supported(w) ? w : k::default_width()) << k::name(w);
+    EXPECT_EQ(k::width_for("avx1024"), k::default_width());
+    EXPECT_EQ(k::width_for("AVX2"), k::default_width());
+    EXPECT_EQ(k::width_for(""), k::default_width());
+    EXPECT_EQ(k::width_for(nullptr), k::default_width());
+    EXPECT_TRUE(k::supported(k::default_width()));
+    EXPECT_EQ(k::active(), k::width_for(std::getenv("TAMVEX_SIMD")));
 }
 
 // The width chosen here is the one in use in another unit, whose kernels
