@@ -147,6 +147,7 @@ int main(int argc, char **argv)
         {"asin", [](benchmark::State &s, k::width p) { unary<&T::asin>(s, p, -0.999, 0.999); }},
         {"acos", [](benchmark::State &s, k::width p) { unary<&T::acos>(s, p, -0.999, 0.999); }},
         {"power", [](benchmark::State &s, k::width p) { binary<&T::power>(s, p, 1e-3, 10.0); }},
+        {"atan2", [](benchmark::State &s, k::width p) { binary<&T::atan2>(s, p); }},
         {"floor", [](benchmark::State &s, k::width p) { unary<&T::floor>(s, p, -5.0, 5.0); }},
         {"sum", sum},
         {"dot", dot},

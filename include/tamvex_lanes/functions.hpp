@@ -395,6 +395,26 @@ TAMVEX_LANES_INLINE void atan(const dd<L> *x, dd<L> *out, typename L::m &bad)
     }
 }
 
+/* tamvex_atan2 per lane for a non-zero leading part of x (bad otherwise:
+ * the scalar's zero and NaN cases): atan(y / x), moved by +-pi for x < 0 by
+ * the sign of y. */
+template <class L, int G>
+TAMVEX_LANES_INLINE void atan2(const dd<L> *y, const dd<L> *x, dd<L> *out, typename L::m &bad)
+{
+    dd<L> q[G], a[G];
+    typename L::v zero = L::splat(0.0);
+    for (int g = 0; g < G; g++) {
+        bad = L::m_or(bad, L::m_not(L::m_or(L::gt(x[g].hi, zero), L::lt(x[g].hi, zero))));
+        q[g] = div<L>(y[g], x[g], bad);
+    }
+    atan<L, G>(q, a, bad);
+    dd<L> pi = from_raw<L>(_tamvex_pi_raw);
+    for (int g = 0; g < G; g++) {
+        dd<L> moved = select<L>(L::ge(y[g].hi, zero), add<L>(a[g], pi, bad), sub<L>(a[g], pi, bad));
+        out[g] = select<L>(L::gt(x[g].hi, zero), a[g], moved);
+    }
+}
+
 /* _tamvex_unit_root per lane: sqrt(1 - x^2). */
 template <class L>
 TAMVEX_LANES_INLINE dd<L> unit_root(dd<L> x, typename L::m &bad)

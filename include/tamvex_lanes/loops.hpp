@@ -153,6 +153,7 @@ TAMVEX_LANES_BINARY(sub, tamvex_sub)
 TAMVEX_LANES_BINARY(mul, tamvex_mul)
 TAMVEX_LANES_BINARY(div, tamvex_div)
 TAMVEX_LANES_BINARY_GROUPS(pow, tamvex_pow)
+TAMVEX_LANES_BINARY_GROUPS(atan2, tamvex_atan2)
 TAMVEX_LANES_COMPARE(equal, tamvex_eq)
 TAMVEX_LANES_COMPARE(not_equal, flat_not_equal)
 TAMVEX_LANES_COMPARE(less, tamvex_lt)
@@ -568,7 +569,7 @@ template <class L>
 kernel_table make_table()
 {
     return {lanes_binary<L, op_add>, lanes_binary<L, op_sub>, lanes_binary<L, op_mul>, lanes_binary<L, op_div>,
-            lanes_binary_groups<L, op_pow>,
+            lanes_binary_groups<L, op_pow>, lanes_binary_groups<L, op_atan2>,
             lanes_unary<L, op_sqrt>, lanes_unary<L, op_exp>, lanes_unary<L, op_log>, lanes_unary<L, op_sin>,
             lanes_unary<L, op_cos>, lanes_unary<L, op_tan>, lanes_unary<L, op_sinh>, lanes_unary<L, op_cosh>,
             lanes_unary<L, op_tanh>, lanes_unary<L, op_atan>, lanes_unary<L, op_asin>, lanes_unary<L, op_acos>,

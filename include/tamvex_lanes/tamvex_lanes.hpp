@@ -47,7 +47,7 @@ using matmul_kernel = void (*)(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, cons
 /* The kernels of one width.  Comparisons write one byte per element, 1 or
  * 0, as the flat tamvex_eq, tamvex_lt, ... (not_equal: !tamvex_eq). */
 struct kernel_table {
-    binary_kernel add, subtract, multiply, divide, power;
+    binary_kernel add, subtract, multiply, divide, power, atan2;
     unary_kernel sqrt, exp, log, sin, cos, tan, sinh, cosh, tanh, atan, asin, acos;
     unary_kernel floor, ceil, trunc, round;
     binary_kernel equal, not_equal, less, less_equal, greater, greater_equal;

@@ -36,7 +36,7 @@ const ufunc_row rows[] = {
     {"multiply",      mixed::same,    r::multiply(),                          c::multiply()},
     {"divide",        mixed::same,    r::kernel2<&K::divide>(),               c::binary<c::divide_of>()},
     {"power",         mixed::same,    r::kernel2<&K::power>(),                no_loop},
-    {"arctan2",       mixed::same,    r::binary<tvx::atan2>(),                no_loop},
+    {"arctan2",       mixed::same,    r::kernel2<&K::atan2>(),                no_loop},
     {"fmod",          mixed::same,    r::binary<tvx::fmod>(),                 no_loop},
     {"hypot",         mixed::same,    r::binary<r::hypot_of>(),               no_loop},
     {"copysign",      mixed::same,    r::binary<r::copysign_of>(),            no_loop},

@@ -299,39 +299,57 @@ TEST(Kernels, UnaryMatchFlatFunctionsOnEveryLayout)
     });
 }
 
-// power where it does real work (positive bases, exponents whose products
-// with the logarithm stay inside the exponential's range), edges among
-// them, on every layout: the random values of the binary cases above mostly
-// overflow it.
-TEST(Kernels, PowerMatchesFlatFunctionOnEveryLayout)
+// The binary functions where they do real work, edges among the operands,
+// on every layout: power on positive bases with exponents whose products
+// with the logarithm stay inside the exponential's range, atan2 on
+// quotients inside the inverse tangent's range (the random values of the
+// binary cases above mostly leave both).
+TEST(Kernels, BinaryFunctionsMatchFlatFunctionsOnTheirDomains)
 {
-    on_every_width([](k::width) {
+    struct function_case {
+        const char *name;
+        binary_slot slot;
+        tamvex (*flat)(tamvex, tamvex);
+        int emin_a, emax_a, emin_b, emax_b;
+        bool positive_a;
+    };
+    const function_case cases[] = {
+        {"power", &kernel_table::power, tamvex_pow, -20, 20, -8, 3, true},
+        {"atan2", &kernel_table::atan2, tamvex_atan2, -20, 20, -20, 20, false},
+    };
+    on_every_width([&](k::width) {
         std::mt19937_64 rng(11);
-        for (const layout &l : layouts)
-            for (ptrdiff_t n : sizes) {
-                strided a(n, l.sa, l.misalign), b(n, l.sb, l.misalign ^ 1), o(n, l.so, l.misalign ^ 3);
-                std::vector<cell> x = values(rng, n, -20, 20, 8), y = values(rng, n, -8, 3, 8);
-                for (ptrdiff_t i = 0; i < n; i++) {
-                    if (rng() % 8 != 0 && x[i].hi < 0.0)
-                        x[i] = {-x[i].hi, -x[i].lo};
-                    a.put(i, val(x[i]));
-                    b.put(i, val(y[i]));
+        for (const function_case &c : cases) {
+            auto operands = [&](size_t n, unsigned one_in, std::vector<cell> &x, std::vector<cell> &y) {
+                x = values(rng, n, c.emin_a, c.emax_a, one_in);
+                y = values(rng, n, c.emin_b, c.emax_b, one_in);
+                for (cell &v : x)
+                    if (c.positive_a && rng() % 8 != 0 && v.hi < 0.0)
+                        v = {-v.hi, -v.lo};
+            };
+            for (const layout &l : layouts)
+                for (ptrdiff_t n : sizes) {
+                    strided a(n, l.sa, l.misalign), b(n, l.sb, l.misalign ^ 1), o(n, l.so, l.misalign ^ 3);
+                    std::vector<cell> x, y;
+                    operands(n, 8, x, y);
+                    for (ptrdiff_t i = 0; i < n; i++) {
+                        a.put(i, val(x[i]));
+                        b.put(i, val(y[i]));
+                    }
+                    std::vector<cell> want;
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        want.push_back(cell_of(c.flat(a.get(i), b.get(i))));
+                    (k::kernels().*c.slot)(a.base(), l.sa, b.base(), l.sb, o.base(), l.so, n);
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        expect_same(o.get(i), val(want[i]), std::string(c.name) + " n=" + std::to_string(n), i);
                 }
-                std::vector<cell> want;
-                for (ptrdiff_t i = 0; i < n; i++)
-                    want.push_back(cell_of(tamvex_pow(a.get(i), b.get(i))));
-                k::kernels().power(a.base(), l.sa, b.base(), l.sb, o.base(), l.so, n);
-                for (ptrdiff_t i = 0; i < n; i++)
-                    expect_same(o.get(i), val(want[i]), "power n=" + std::to_string(n), i);
-            }
-        const ptrdiff_t n = 20000;
-        std::vector<cell> x = values(rng, n, -20, 20, 50), y = values(rng, n, -8, 3, 50), out(n);
-        for (cell &v : x)
-            if (v.hi < 0.0)
-                v = {-v.hi, -v.lo};
-        k::kernels().power((const char *)x.data(), 16, (const char *)y.data(), 16, (char *)out.data(), 16, n);
-        for (ptrdiff_t i = 0; i < n; i++)
-            expect_same(val(out[i]), tamvex_pow(val(x[i]), val(y[i])), "power", i);
+            const ptrdiff_t n = 20000;
+            std::vector<cell> x, y, out(n);
+            operands(n, 50, x, y);
+            (k::kernels().*c.slot)((const char *)x.data(), 16, (const char *)y.data(), 16, (char *)out.data(), 16, n);
+            for (ptrdiff_t i = 0; i < n; i++)
+                expect_same(val(out[i]), c.flat(val(x[i]), val(y[i])), c.name, i);
+        }
     });
 }
 
