@@ -1,6 +1,6 @@
 /*
  * tamvex_lanes/loops.hpp - the array loops over the lane algorithms, and
- * the kernel table of one lane type (make_table).
+ * the kernel table of one lane type or of the flat functions (make_table).
  *
  * A group of L::width elements goes through the lanes; where any lane of
  * it is bad (lanes.hpp) the group is discarded before anything is stored
@@ -563,23 +563,50 @@ void lanes_matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, pt
     plain_matmul(A, sAi, sAk, B, sBk, sBj, C, sCi, sCj, n, k, m);
 }
 
-/* ---- The tables ----------------------------------------------------------- */
+/* ---- The tables ----------------------------------------------------------
+ * One list of the kernels, in the order of kernel_table, over a family of
+ * loops: the lanes of one type (through_lanes), or the flat functions one
+ * element at a time (flat_loops, the scalar width). */
 
 template <class L>
+struct through_lanes {
+    template <class Op> static constexpr unary_kernel unary = lanes_unary<L, Op>;
+    template <class Op> static constexpr binary_kernel binary = lanes_binary<L, Op>;
+    template <class Op> static constexpr binary_kernel binary_groups = lanes_binary_groups<L, Op>;
+    template <class Op> static constexpr binary_kernel compare = lanes_compare<L, Op>;
+    template <class Op> static constexpr binary_kernel complex = lanes_complex<L, Op>;
+    static constexpr matmul_kernel matmul = lanes_matmul<L>;
+};
+
+struct flat_loops {
+    template <class Op> static constexpr unary_kernel unary = plain_unary<Op>;
+    template <class Op> static constexpr binary_kernel binary = plain_binary<Op>;
+    template <class Op> static constexpr binary_kernel binary_groups = plain_binary<Op>;
+    template <class Op> static constexpr binary_kernel compare = plain_compare<Op>;
+    template <class Op> static constexpr binary_kernel complex = plain_complex<Op>;
+    static constexpr matmul_kernel matmul = plain_matmul;
+};
+
+template <class F>
 kernel_table make_table()
 {
-    return {lanes_binary<L, op_add>, lanes_binary<L, op_sub>, lanes_binary<L, op_mul>, lanes_binary<L, op_div>,
-            lanes_binary_groups<L, op_pow>, lanes_binary_groups<L, op_atan2>,
-            lanes_unary<L, op_sqrt>, lanes_unary<L, op_exp>, lanes_unary<L, op_log>, lanes_unary<L, op_sin>,
-            lanes_unary<L, op_cos>, lanes_unary<L, op_tan>, lanes_unary<L, op_sinh>, lanes_unary<L, op_cosh>,
-            lanes_unary<L, op_tanh>, lanes_unary<L, op_atan>, lanes_unary<L, op_asin>, lanes_unary<L, op_acos>,
-            lanes_unary<L, op_floor>, lanes_unary<L, op_ceil>, lanes_unary<L, op_trunc>,
-            lanes_unary<L, op_round>, lanes_compare<L, op_equal>, lanes_compare<L, op_not_equal>,
-            lanes_compare<L, op_less>, lanes_compare<L, op_less_equal>, lanes_compare<L, op_greater>,
-            lanes_compare<L, op_greater_equal>, lanes_complex<L, op_complex_add>,
-            lanes_complex<L, op_complex_sub>, lanes_complex<L, op_complex_mul>, lanes_matmul<L>};
+    return {F::template binary<op_add>,         F::template binary<op_sub>,
+            F::template binary<op_mul>,         F::template binary<op_div>,
+            F::template binary_groups<op_pow>,  F::template binary_groups<op_atan2>,
+            F::template unary<op_sqrt>,         F::template unary<op_exp>,
+            F::template unary<op_log>,          F::template unary<op_sin>,
+            F::template unary<op_cos>,          F::template unary<op_tan>,
+            F::template unary<op_sinh>,         F::template unary<op_cosh>,
+            F::template unary<op_tanh>,         F::template unary<op_atan>,
+            F::template unary<op_asin>,         F::template unary<op_acos>,
+            F::template unary<op_floor>,        F::template unary<op_ceil>,
+            F::template unary<op_trunc>,        F::template unary<op_round>,
+            F::template compare<op_equal>,      F::template compare<op_not_equal>,
+            F::template compare<op_less>,       F::template compare<op_less_equal>,
+            F::template compare<op_greater>,    F::template compare<op_greater_equal>,
+            F::template complex<op_complex_add>, F::template complex<op_complex_sub>,
+            F::template complex<op_complex_mul>, F::matmul};
 }
-
 
 }  // namespace
 }  // namespace lanes

@@ -8,6 +8,6 @@
 
 const tvx::lanes::kernel_table &tvx::lanes::avx2_kernels()
 {
-    static const kernel_table table = make_table<avx2>();
+    static const kernel_table table = make_table<through_lanes<avx2>>();
     return table;
 }

@@ -17,6 +17,6 @@
 
 const tvx::lanes::kernel_table &tvx::lanes::avx512_kernels()
 {
-    static const kernel_table table = make_table<avx512>();
+    static const kernel_table table = make_table<through_lanes<avx512>>();
     return table;
 }

@@ -20,16 +20,7 @@ namespace {
 
 const kernel_table &scalar_kernels()
 {
-    static const kernel_table table = {
-        plain_binary<op_add>, plain_binary<op_sub>, plain_binary<op_mul>, plain_binary<op_div>, plain_binary<op_pow>,
-        plain_binary<op_atan2>,
-        plain_unary<op_sqrt>, plain_unary<op_exp>, plain_unary<op_log>, plain_unary<op_sin>,
-        plain_unary<op_cos>, plain_unary<op_tan>, plain_unary<op_sinh>, plain_unary<op_cosh>,
-        plain_unary<op_tanh>, plain_unary<op_atan>, plain_unary<op_asin>, plain_unary<op_acos>, plain_unary<op_floor>, plain_unary<op_ceil>, plain_unary<op_trunc>,
-        plain_unary<op_round>, plain_compare<op_equal>, plain_compare<op_not_equal>,
-        plain_compare<op_less>, plain_compare<op_less_equal>, plain_compare<op_greater>,
-        plain_compare<op_greater_equal>, plain_complex<op_complex_add>, plain_complex<op_complex_sub>,
-        plain_complex<op_complex_mul>, plain_matmul};
+    static const kernel_table table = make_table<flat_loops>();
     return table;
 }
 

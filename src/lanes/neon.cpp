@@ -6,6 +6,6 @@
 
 const tvx::lanes::kernel_table &tvx::lanes::neon_kernels()
 {
-    static const kernel_table table = make_table<neon>();
+    static const kernel_table table = make_table<through_lanes<neon>>();
     return table;
 }

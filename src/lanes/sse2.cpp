@@ -6,6 +6,6 @@
 
 const tvx::lanes::kernel_table &tvx::lanes::sse2_kernels()
 {
-    static const kernel_table table = make_table<sse2>();
+    static const kernel_table table = make_table<through_lanes<sse2>>();
     return table;
 }
