@@ -13,6 +13,7 @@
 #define TAMVEX_LANES_FUNCTIONS_HPP
 
 #include "tamvex.h"
+#include "tamvex_complex.h"
 #include "tamvex_consts.h"
 #include "tamvex_exp.h"
 #include "tamvex_seed.h"
@@ -412,6 +413,21 @@ TAMVEX_LANES_INLINE void atan2(const dd<L> *y, const dd<L> *x, dd<L> *out, typen
     for (int g = 0; g < G; g++) {
         dd<L> moved = select<L>(L::ge(y[g].hi, zero), add<L>(a[g], pi, bad), sub<L>(a[g], pi, bad));
         out[g] = select<L>(L::gt(x[g].hi, zero), a[g], moved);
+    }
+}
+
+/* tvx::hypot per lane where x^2 + y^2 (tamvex_complex_abs_sqr) has a
+ * leading part in [TAMVEX_COMPLEX_TINY, DBL_MAX], so that
+ * tamvex_complex_abs takes its root unscaled (bad otherwise: infinities,
+ * NaN, zeros and the scaled cases). */
+template <class L, int G>
+TAMVEX_LANES_INLINE void hypot(const dd<L> *x, const dd<L> *y, dd<L> *out, typename L::m &bad)
+{
+    for (int g = 0; g < G; g++) {
+        dd<L> s = add<L>(mul<L>(x[g], x[g], bad), mul<L>(y[g], y[g], bad), bad);
+        typename L::v m = L::abs(s.hi);
+        bad = L::m_or(bad, L::m_not(L::m_and(L::ge(m, L::splat(TAMVEX_COMPLEX_TINY)), L::le(m, L::splat(DBL_MAX)))));
+        out[g] = sqrt<L>(s, bad);
     }
 }
 

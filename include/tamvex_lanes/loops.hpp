@@ -131,6 +131,14 @@ inline bool may_batch(const char *in, ptrdiff_t sin, ptrdiff_t isize, const char
     };
 
 inline bool flat_not_equal(tamvex a, tamvex b) { return !tamvex_eq(a, b); }
+}  // namespace
+
+/* tvx::hypot, compiled once in dispatch.cpp: the class layer's inline
+ * functions may not be compiled here, where their copies for a wider
+ * instruction set could stand in for another unit's. */
+tamvex flat_hypot(tamvex a, tamvex b);
+
+namespace {
 
 TAMVEX_LANES_UNARY(sqrt, tamvex_sqrt)
 TAMVEX_LANES_UNARY(exp, tamvex_exp)
@@ -154,6 +162,7 @@ TAMVEX_LANES_BINARY(mul, tamvex_mul)
 TAMVEX_LANES_BINARY(div, tamvex_div)
 TAMVEX_LANES_BINARY_GROUPS(pow, tamvex_pow)
 TAMVEX_LANES_BINARY_GROUPS(atan2, tamvex_atan2)
+TAMVEX_LANES_BINARY_GROUPS(hypot, flat_hypot)
 TAMVEX_LANES_COMPARE(equal, tamvex_eq)
 TAMVEX_LANES_COMPARE(not_equal, flat_not_equal)
 TAMVEX_LANES_COMPARE(less, tamvex_lt)
@@ -593,6 +602,7 @@ kernel_table make_table()
     return {F::template binary<op_add>,         F::template binary<op_sub>,
             F::template binary<op_mul>,         F::template binary<op_div>,
             F::template binary_groups<op_pow>,  F::template binary_groups<op_atan2>,
+            F::template binary_groups<op_hypot>,
             F::template unary<op_sqrt>,         F::template unary<op_exp>,
             F::template unary<op_log>,          F::template unary<op_sin>,
             F::template unary<op_cos>,          F::template unary<op_tan>,

@@ -6,7 +6,8 @@
  * {hi, lo}, a complex128 32 bytes (real part, then imaginary part).  Every
  * pointer is a byte pointer with any alignment and every stride is in
  * bytes, any sign, zero included.  Each output element has the bits of the
- * flat scalar function (tamvex_add, tamvex_exp, tamvex_lt, ...) on the
+ * flat scalar function (tamvex_add, tamvex_exp, tamvex_lt, ...; for hypot
+ * the class layer's tvx::hypot) on the
  * corresponding inputs, whichever width runs (but for the sign and payload
  * of a NaN that the arithmetic makes, which the library leaves open).  An
  * output may be an input exactly or overlap it in any other way (numpy's
@@ -47,7 +48,7 @@ using matmul_kernel = void (*)(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, cons
 /* The kernels of one width.  Comparisons write one byte per element, 1 or
  * 0, as the flat tamvex_eq, tamvex_lt, ... (not_equal: !tamvex_eq). */
 struct kernel_table {
-    binary_kernel add, subtract, multiply, divide, power, atan2;
+    binary_kernel add, subtract, multiply, divide, power, atan2, hypot;
     unary_kernel sqrt, exp, log, sin, cos, tan, sinh, cosh, tanh, atan, asin, acos;
     unary_kernel floor, ceil, trunc, round;
     binary_kernel equal, not_equal, less, less_equal, greater, greater_equal;

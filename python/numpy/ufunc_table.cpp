@@ -38,7 +38,7 @@ const ufunc_row rows[] = {
     {"power",         mixed::same,    r::kernel2<&K::power>(),                no_loop},
     {"arctan2",       mixed::same,    r::kernel2<&K::atan2>(),                no_loop},
     {"fmod",          mixed::same,    r::binary<tvx::fmod>(),                 no_loop},
-    {"hypot",         mixed::same,    r::binary<r::hypot_of>(),               no_loop},
+    {"hypot",         mixed::same,    r::kernel2<&K::hypot>(),                no_loop},
     {"copysign",      mixed::same,    r::binary<r::copysign_of>(),            no_loop},
     {"maximum",       mixed::same,    r::binary<r::maximum_of>(true),         no_loop},
     {"minimum",       mixed::same,    r::binary<r::minimum_of>(true),         no_loop},

@@ -17,8 +17,8 @@
 //   fmax/fmin: the non-NaN operand when one is NaN, else as maximum/minimum.
 //   isfinite, signbit, copysign: tvx::isfinite, signbit, copysign.
 // Comparisons are those of the class layer (tamvex_cmp; every comparison
-// with NaN is false except !=).  hypot is tvx::hypot; cbrt is double-double
-// accurate (extra_math.hpp).
+// with NaN is false except !=).  hypot is tvx::hypot (through its kernel);
+// cbrt is double-double accurate (extra_math.hpp).
 // Reductions over several axes at once (np.sum(a) of a matrix): numpy
 // runs add, multiply, maximum and minimum ("reorderable") over the elements
 // in the order of a.ravel(order='K'), which is index order for C-contiguous
@@ -97,7 +97,6 @@ inline F minimum_of(F a, F b)
 inline F fmax_of(F a, F b) { return tvx::isnan(b) ? a : tvx::isnan(a) ? b : maximum_of(a, b); }
 inline F fmin_of(F a, F b) { return tvx::isnan(b) ? a : tvx::isnan(a) ? b : minimum_of(a, b); }
 inline F copysign_of(F x, F y) { return tvx::copysign(x, y); }
-inline F hypot_of(F x, F y) { return tvx::hypot(x, y); }
 inline bool isfinite_of(F x) { return tvx::isfinite(x); }
 inline bool signbit_of(F x) { return tvx::signbit(x); }
 

@@ -9,6 +9,7 @@
 
 #include "tamvex.h"
 #include "tamvex_complex.h"
+#include "tamvex_fputils.hpp"
 
 #include "tamvex_lanes/loops.hpp"
 #include "tables.hpp"
@@ -45,6 +46,8 @@ void add_main_path(double &hi, double &lo, double xhi, double xlo)
 }
 
 }  // namespace
+
+tamvex flat_hypot(tamvex a, tamvex b) { return tvx::hypot(tvx::float128(a), tvx::float128(b)).data; }
 
 const char *name(width w)
 {

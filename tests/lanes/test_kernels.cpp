@@ -29,6 +29,7 @@
 
 #include "tamvex_lanes/tamvex_lanes.hpp"
 #include "tamvex_complex.h"
+#include "tamvex_fputils.hpp"
 #include "tamvex_math.h"
 #include "tamvex_utils.h"
 #include "oracle.h"
@@ -177,6 +178,8 @@ const layout layouts[] = {
 
 const ptrdiff_t sizes[] = {0, 1, 3, 4, 5, 7, 8, 9, 64, 203};
 
+tamvex flat_hypot(tamvex x, tamvex y) { return tvx::hypot(tvx::float128(x), tvx::float128(y)).data; }
+
 // A kernel of the width in use, named by its place in the table.
 using binary_slot = k::binary_kernel kernel_table::*;
 using unary_slot = k::unary_kernel kernel_table::*;
@@ -303,7 +306,8 @@ TEST(Kernels, UnaryMatchFlatFunctionsOnEveryLayout)
 // on every layout: power on positive bases with exponents whose products
 // with the logarithm stay inside the exponential's range, atan2 on
 // quotients inside the inverse tangent's range (the random values of the
-// binary cases above mostly leave both).
+// binary cases above mostly leave both), hypot across the exponents where
+// the squares overflow or vanish and where they do not.
 TEST(Kernels, BinaryFunctionsMatchFlatFunctionsOnTheirDomains)
 {
     struct function_case {
@@ -316,6 +320,7 @@ TEST(Kernels, BinaryFunctionsMatchFlatFunctionsOnTheirDomains)
     const function_case cases[] = {
         {"power", &kernel_table::power, tamvex_pow, -20, 20, -8, 3, true},
         {"atan2", &kernel_table::atan2, tamvex_atan2, -20, 20, -20, 20, false},
+        {"hypot", &kernel_table::hypot, flat_hypot, -500, 500, -500, 500, false},
     };
     on_every_width([&](k::width) {
         std::mt19937_64 rng(11);
