@@ -677,6 +677,32 @@ TAMVEX_LANES_INLINE cdd<L> complex_mul(cdd<L> a, cdd<L> b, typename L::m &bad)
     return res;
 }
 
+/* tamvex_complex_div per lane where the textbook quotient of
+ * _tamvex_complex_div_plain stands: bad where any operation leaves its
+ * main path (NaN and infinite operands among them) and where the quotient
+ * checks for trouble (d = |b|^2 outside [TAMVEX_COMPLEX_TINY, DBL_MAX], a
+ * numerator not finite, the largest of the four products below
+ * TAMVEX_COMPLEX_TINY: a zero a or b among them), which the scalar then
+ * takes to its scaled form. */
+template <class L>
+TAMVEX_LANES_INLINE cdd<L> complex_div(cdd<L> a, cdd<L> b, typename L::m &bad)
+{
+    dd<L> d = add<L>(mul<L>(b.re, b.re, bad), mul<L>(b.im, b.im, bad), bad);
+    dd<L> rr = mul<L>(a.re, b.re, bad), ii = mul<L>(a.im, b.im, bad);
+    dd<L> ir = mul<L>(a.im, b.re, bad), ri = mul<L>(a.re, b.im, bad);
+    dd<L> num_r = add<L>(rr, ii, bad), num_i = sub<L>(ir, ri, bad);
+    typename L::v tiny = L::splat(TAMVEX_COMPLEX_TINY), big = L::splat(DBL_MAX);
+    typename L::v m = L::abs(rr.hi);
+    m = L::select(L::gt(L::abs(ii.hi), m), L::abs(ii.hi), m);
+    m = L::select(L::gt(L::abs(ir.hi), m), L::abs(ir.hi), m);
+    m = L::select(L::gt(L::abs(ri.hi), m), L::abs(ri.hi), m);
+    typename L::m fine = L::m_and(L::ge(L::abs(d.hi), tiny), L::le(L::abs(d.hi), big));
+    fine = L::m_and(fine, L::m_and(L::le(L::abs(num_r.hi), big), L::le(L::abs(num_i.hi), big)));
+    fine = L::m_and(fine, L::ge(m, tiny));
+    bad = L::m_or(bad, L::m_not(fine));
+    return {div<L>(num_r, d, bad), div<L>(num_i, d, bad)};
+}
+
 }  // namespace
 }  // namespace lanes
 }  // namespace tvx

@@ -172,6 +172,7 @@ TAMVEX_LANES_COMPARE(greater_equal, tamvex_ge)
 TAMVEX_LANES_COMPLEX(complex_add, tamvex_complex_add)
 TAMVEX_LANES_COMPLEX(complex_sub, tamvex_complex_sub)
 TAMVEX_LANES_COMPLEX(complex_mul, tamvex_complex_mul)
+TAMVEX_LANES_COMPLEX(complex_div, tamvex_complex_div)
 
 #undef TAMVEX_LANES_UNARY
 #undef TAMVEX_LANES_BINARY
@@ -615,7 +616,7 @@ kernel_table make_table()
             F::template compare<op_less>,       F::template compare<op_less_equal>,
             F::template compare<op_greater>,    F::template compare<op_greater_equal>,
             F::template complex<op_complex_add>, F::template complex<op_complex_sub>,
-            F::template complex<op_complex_mul>, F::matmul};
+            F::template complex<op_complex_mul>, F::template complex<op_complex_div>, F::matmul};
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ struct kernel_table {
     unary_kernel sqrt, exp, log, sin, cos, tan, sinh, cosh, tanh, atan, asin, acos;
     unary_kernel floor, ceil, trunc, round;
     binary_kernel equal, not_equal, less, less_equal, greater, greater_equal;
-    binary_kernel complex_add, complex_subtract, complex_multiply;
+    binary_kernel complex_add, complex_subtract, complex_multiply, complex_divide;
     matmul_kernel matmul;
 };
 

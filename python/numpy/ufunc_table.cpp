@@ -34,7 +34,7 @@ const ufunc_row rows[] = {
     {"add",           mixed::same,    r::add(),                               c::add()},
     {"subtract",      mixed::same,    r::kernel2<&K::subtract>(),             c::kernel2<&K::complex_subtract>()},
     {"multiply",      mixed::same,    r::multiply(),                          c::multiply()},
-    {"divide",        mixed::same,    r::kernel2<&K::divide>(),               c::binary<c::divide_of>()},
+    {"divide",        mixed::same,    r::kernel2<&K::divide>(),               c::kernel2<&K::complex_divide>()},
     {"power",         mixed::same,    r::kernel2<&K::power>(),                no_loop},
     {"arctan2",       mixed::same,    r::kernel2<&K::atan2>(),                no_loop},
     {"fmod",          mixed::same,    r::binary<tvx::fmod>(),                 no_loop},

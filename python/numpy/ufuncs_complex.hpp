@@ -1,7 +1,7 @@
 // ufuncs_complex.hpp - the element-wise loops of complex128, for the table
 // of ufuncs (ufunc_table.cpp), each the class-layer operation on every
-// element: add, subtract, multiply (through the array kernels of
-// tamvex_lanes, which give the operators' bits), divide (the operators),
+// element: add, subtract, multiply, divide (through the array kernels of
+// tamvex_lanes, which give the operators' bits),
 // sin, cos, tan, sinh, cosh, tanh, sqrt (tvx::sqrt, C99's special values),
 // absolute (the modulus, a float128), and
 //   negative: both parts negated (every lane's sign flipped);
@@ -22,7 +22,6 @@ namespace complex {
 
 using K = tvx::lanes::kernel_table;
 
-inline C divide_of(const C &a, const C &b) { return a / b; }
 inline C negative_of(const C &z) { return C(-z.real(), -z.imag()); }
 inline C positive_of(const C &z) { return z; }
 inline C conjugate_of(const C &z) { return C(z.real(), -z.imag()); }

@@ -504,7 +504,7 @@ TEST(Kernels, OverlappingOutputsFollowIndexOrder)
     });
 }
 
-// The complex kernels against tamvex_complex_add, _sub and _mul, on one
+// The complex kernels against tamvex_complex_add, _sub, _mul and _div, on one
 // buffer holding the operands and the output: apart, in place, shifted by
 // whole or half elements (so that real parts overwrite imaginary ones), with
 // negative, zero and gapped strides, and as numpy's sum passes them (the
@@ -526,6 +526,7 @@ TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
         {"complex_add", &kernel_table::complex_add, tamvex_complex_add},
         {"complex_subtract", &kernel_table::complex_subtract, tamvex_complex_sub},
         {"complex_multiply", &kernel_table::complex_multiply, tamvex_complex_mul},
+        {"complex_divide", &kernel_table::complex_divide, tamvex_complex_div},
     };
     struct placing {
         ptrdiff_t sa, sb, so, b_at, o_at;   // b and o relative to a, in bytes
