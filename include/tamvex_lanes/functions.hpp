@@ -7,7 +7,9 @@
  *
  * The unary functions take G groups of lanes at once and advance their
  * chains side by side, so that one group's steps fill another's waiting
- * time (measured 1.6 to 2 times faster than one group on AVX2).
+ * time (on AVX2, four groups against one: exp 18.7 against 39.0 ns an
+ * element, sin 20.1 against 43.0, tan 40.4 against 51.8, atan 50.4 against
+ * 68.7).
  */
 #ifndef TAMVEX_LANES_FUNCTIONS_HPP
 #define TAMVEX_LANES_FUNCTIONS_HPP

@@ -69,7 +69,7 @@ width width_for(const char *name);
 /* The width in use, and its kernels. */
 width active();
 const kernel_table &kernels();
-/* The kernels of w, which must be supported. */
+/* The kernels of w; those of the scalar width where w is not supported. */
 const kernel_table &kernels(width w);
 /* Run w from now on; false (and no change) where it is not supported. */
 bool use(width w);

@@ -101,6 +101,8 @@ width width_for(const char *name_)
 
 const kernel_table &kernels(width w)
 {
+    if (!supported(w))   /* never the code of an instruction set the processor lacks */
+        return scalar_kernels();
     switch (w) {
 #if defined(__x86_64__)
     case width::sse2: return sse2_kernels();
