@@ -178,11 +178,13 @@ static inline int _tamvex_is_odd_integer(double v)
  * largest double over it.  Here it is taken of the base scaled into [1, 2)
  * (exactly, by 2^-k) plus k ln 2, accurate to about 2^-104 relative; the
  * result of that stands if it is finite, else the infinity already found.
+ * A base with a zero leading part (not normalised: {0, lo > 0}) has no
+ * binade to scale by and keeps that infinity too.
  */
 TAMVEX_COLD_FN tamvex _tamvex_pow_top(tamvex base, tamvex exp, tamvex overflowed)
 {
     double bhi = _tamvex_hi(base);
-    if (!(fabs(bhi) <= DBL_MAX && fabs(_tamvex_hi(exp)) <= DBL_MAX))
+    if (!(fabs(bhi) <= DBL_MAX && fabs(_tamvex_hi(exp)) <= DBL_MAX) || bhi == 0.0)
         return overflowed;
     int k = ilogb(bhi);
     tamvex scaled = tamvex_from_hi_lo(ldexp(bhi, -k), ldexp(_tamvex_lo(base), -k));

@@ -418,21 +418,6 @@ TAMVEX_LANES_INLINE void atan2(const dd<L> *y, const dd<L> *x, dd<L> *out, typen
     }
 }
 
-/* tvx::hypot per lane where x^2 + y^2 (tamvex_complex_abs_sqr) has a
- * leading part in [TAMVEX_COMPLEX_TINY, DBL_MAX], so that
- * tamvex_complex_abs takes its root unscaled (bad otherwise: infinities,
- * NaN, zeros and the scaled cases). */
-template <class L, int G>
-TAMVEX_LANES_INLINE void hypot(const dd<L> *x, const dd<L> *y, dd<L> *out, typename L::m &bad)
-{
-    for (int g = 0; g < G; g++) {
-        dd<L> s = add<L>(mul<L>(x[g], x[g], bad), mul<L>(y[g], y[g], bad), bad);
-        typename L::v m = L::abs(s.hi);
-        bad = L::m_or(bad, L::m_not(L::m_and(L::ge(m, L::splat(TAMVEX_COMPLEX_TINY)), L::le(m, L::splat(DBL_MAX)))));
-        out[g] = sqrt<L>(s, bad);
-    }
-}
-
 /* _tamvex_unit_root per lane: sqrt(1 - x^2). */
 template <class L>
 TAMVEX_LANES_INLINE dd<L> unit_root(dd<L> x, typename L::m &bad)
@@ -677,6 +662,27 @@ TAMVEX_LANES_INLINE cdd<L> complex_mul(cdd<L> a, cdd<L> b, typename L::m &bad)
     typename L::v size = L::add(L::abs(res.re.hi), L::abs(res.im.hi));
     bad = L::m_or(bad, L::m_not(L::le(size, L::splat(DBL_MAX))));
     return res;
+}
+
+/* tamvex_complex_abs per lane where |z|^2 has a leading part in
+ * [TAMVEX_COMPLEX_TINY, DBL_MAX] and the root is taken unscaled (bad
+ * otherwise: NaN, infinities, zero and the scaled cases). */
+template <class L>
+TAMVEX_LANES_INLINE dd<L> complex_abs(cdd<L> z, typename L::m &bad)
+{
+    dd<L> s = add<L>(mul<L>(z.re, z.re, bad), mul<L>(z.im, z.im, bad), bad);
+    typename L::v m = L::abs(s.hi);
+    bad = L::m_or(bad, L::m_not(L::m_and(L::ge(m, L::splat(TAMVEX_COMPLEX_TINY)), L::le(m, L::splat(DBL_MAX)))));
+    return sqrt<L>(s, bad);
+}
+
+/* tvx::hypot per lane: tamvex_complex_abs of (x, y) where it takes its
+ * root unscaled; tvx::hypot's infinities and NaN are bad there too. */
+template <class L, int G>
+TAMVEX_LANES_INLINE void hypot(const dd<L> *x, const dd<L> *y, dd<L> *out, typename L::m &bad)
+{
+    for (int g = 0; g < G; g++)
+        out[g] = complex_abs<L>({x[g], y[g]}, bad);
 }
 
 /* tamvex_complex_div per lane where the textbook quotient of

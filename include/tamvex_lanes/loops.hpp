@@ -174,6 +174,15 @@ TAMVEX_LANES_COMPLEX(complex_sub, tamvex_complex_sub)
 TAMVEX_LANES_COMPLEX(complex_mul, tamvex_complex_mul)
 TAMVEX_LANES_COMPLEX(complex_div, tamvex_complex_div)
 
+struct op_complex_abs {
+    template <class L>
+    static dd<L> vec(cdd<L> z, typename L::m &bad)
+    {
+        return complex_abs<L>(z, bad);
+    }
+    static tamvex scalar(tamvex_complex z) { return tamvex_complex_abs(z); }
+};
+
 #undef TAMVEX_LANES_UNARY
 #undef TAMVEX_LANES_BINARY
 #undef TAMVEX_LANES_BINARY_GROUPS
@@ -208,6 +217,13 @@ void plain_complex(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, cha
 {
     for (ptrdiff_t i = 0; i < n; ++i)
         store_complex1(o + i * so, Op::scalar(load_complex1(a + i * sa), load_complex1(b + i * sb)));
+}
+
+template <class Op>
+void plain_modulus(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)
+{
+    for (ptrdiff_t i = 0; i < n; ++i)
+        store1(o + i * so, Op::scalar(load_complex1(a + i * sa)));
 }
 
 inline void plain_matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk, ptrdiff_t sBj,
@@ -354,6 +370,25 @@ void lanes_complex(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, cha
         }
     }
     plain_complex<Op>(a + i * sa, sa, b + i * sb, sb, o + i * so, so, n - i);
+}
+
+/* Complex elements in, real ones out (the modulus). */
+template <class L, class Op>
+void lanes_modulus(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)
+{
+    constexpr int W = L::width;
+    if (n < W || !may_batch(a, sa, 32, o, so, 16, n))
+        return plain_modulus<Op>(a, sa, o, so, n);
+    ptrdiff_t i = 0;
+    for (; i + W <= n; i += W) {
+        typename L::m bad = L::none();
+        dd<L> r = Op::template vec<L>(load_complex_group<L>(a + i * sa, sa), bad);
+        if (TAMVEX_UNLIKELY(L::any(bad)))
+            plain_modulus<Op>(a + i * sa, sa, o + i * so, so, W);
+        else
+            L::store_pairs(o + i * so, so, r.hi, r.lo);
+    }
+    plain_modulus<Op>(a + i * sa, sa, o + i * so, so, n - i);
 }
 
 /* ---- Matrix product ------------------------------------------------------- */
@@ -585,6 +620,7 @@ struct through_lanes {
     template <class Op> static constexpr binary_kernel binary_groups = lanes_binary_groups<L, Op>;
     template <class Op> static constexpr binary_kernel compare = lanes_compare<L, Op>;
     template <class Op> static constexpr binary_kernel complex = lanes_complex<L, Op>;
+    template <class Op> static constexpr unary_kernel modulus = lanes_modulus<L, Op>;
     static constexpr matmul_kernel matmul = lanes_matmul<L>;
 };
 
@@ -594,6 +630,7 @@ struct flat_loops {
     template <class Op> static constexpr binary_kernel binary_groups = plain_binary<Op>;
     template <class Op> static constexpr binary_kernel compare = plain_compare<Op>;
     template <class Op> static constexpr binary_kernel complex = plain_complex<Op>;
+    template <class Op> static constexpr unary_kernel modulus = plain_modulus<Op>;
     static constexpr matmul_kernel matmul = plain_matmul;
 };
 
@@ -616,7 +653,8 @@ kernel_table make_table()
             F::template compare<op_less>,       F::template compare<op_less_equal>,
             F::template compare<op_greater>,    F::template compare<op_greater_equal>,
             F::template complex<op_complex_add>, F::template complex<op_complex_sub>,
-            F::template complex<op_complex_mul>, F::template complex<op_complex_div>, F::matmul};
+            F::template complex<op_complex_mul>, F::template complex<op_complex_div>,
+            F::template modulus<op_complex_abs>, F::matmul};
 }
 
 }  // namespace

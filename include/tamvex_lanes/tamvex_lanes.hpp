@@ -53,6 +53,7 @@ struct kernel_table {
     unary_kernel floor, ceil, trunc, round;
     binary_kernel equal, not_equal, less, less_equal, greater, greater_equal;
     binary_kernel complex_add, complex_subtract, complex_multiply, complex_divide;
+    unary_kernel complex_absolute;   /* complex128 in, float128 out */
     matmul_kernel matmul;
 };
 

@@ -3,7 +3,7 @@
 // element: add, subtract, multiply, divide (through the array kernels of
 // tamvex_lanes, which give the operators' bits),
 // sin, cos, tan, sinh, cosh, tanh, sqrt (tvx::sqrt, C99's special values),
-// absolute (the modulus, a float128), and
+// absolute (the modulus, a float128, through its kernel), and
 //   negative: both parts negated (every lane's sign flipped);
 //   positive: the element unchanged;  conjugate: the imaginary part negated;
 //   square: z * z;
@@ -64,7 +64,7 @@ template <bool (*Fn)(const C &)>
 constexpr loop_spec predicate() { return {shape::predicate, unary_loop<bool, const C &, Fn>, nullptr, false}; }
 template <bool (*Fn)(const C &, const C &)>
 constexpr loop_spec compare() { return {shape::compare, binary_loop<bool, const C &, const C &, Fn>, nullptr, false}; }
-constexpr loop_spec modulus() { return {shape::modulus, unary_loop<F, const C &, static_cast<F (*)(const C &)>(tvx::abs)>, nullptr, false}; }
+constexpr loop_spec modulus() { return {shape::modulus, lanes_unary_loop<&K::complex_absolute>, nullptr, false}; }
 constexpr loop_spec add() { return {shape::binary, add_loop_with_sum, empty_initial<0, store_double>, false}; }
 constexpr loop_spec multiply() { return {shape::binary, lanes_binary_loop<&K::complex_multiply>, empty_initial<1, store_double>, false}; }
 

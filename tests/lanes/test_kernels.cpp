@@ -562,6 +562,40 @@ TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
     });
 }
 
+// The modulus of complex elements against tamvex_complex_abs, parts across
+// the exponents where the squares overflow or vanish and where they do not,
+// on every layout; the output may be the real parts of the input itself.
+TEST(Kernels, ComplexModulusMatchesFlatFunction)
+{
+    on_every_width([](k::width) {
+        std::mt19937_64 rng(12);
+        for (const layout &l : layouts)
+            for (ptrdiff_t n : sizes) {
+                ptrdiff_t sa = 2 * l.sa;   // complex elements: 32 bytes
+                strided re(n, sa, l.misalign), o(n, l.so, l.misalign ^ 3);
+                std::vector<cell> x = values(rng, n, -600, 600, 8), y = values(rng, n, -40, 40, 8);
+                for (ptrdiff_t i = 0; i < n; i++) {
+                    re.put(i, val(x[i]));
+                    std::memcpy(re.at(i) + 16, &y[i], 16);
+                }
+                std::vector<cell> want;
+                for (ptrdiff_t i = 0; i < n; i++)
+                    want.push_back(cell_of(tamvex_complex_abs({re.get(i), load(re.at(i) + 16)})));
+                k::kernels().complex_absolute(re.base(), sa, o.base(), l.so, n);
+                for (ptrdiff_t i = 0; i < n; i++)
+                    expect_same(o.get(i), val(want[i]), "complex_absolute n=" + std::to_string(n), i);
+                // Over the real parts: the definition, in index order, on a copy.
+                std::vector<char> ref = re.bytes;
+                char *r = ref.data() + re.offset;
+                for (ptrdiff_t i = 0; i < n; i++)
+                    store(r + i * sa, tamvex_complex_abs({load(r + i * sa), load(r + i * sa + 16)}));
+                k::kernels().complex_absolute(re.base(), sa, re.base(), sa, n);
+                for (ptrdiff_t i = 0; i < n; i++)
+                    expect_same(re.get(i), load(r + i * sa), "complex_absolute in place n=" + std::to_string(n), i);
+            }
+    });
+}
+
 // The sequential chains: sum_into from a non-zero start and dot, against
 // tamvex_add and tamvex_mul in index order.
 TEST(Kernels, SumAndDotAreTheChainsInIndexOrder)
