@@ -253,6 +253,7 @@ TAMVEX_LANES_INLINE void sin_or_cos(const dd<L> *x, dd<L> *out, typename L::m &b
         out[g] = negate_where<L>(negate[g], out[g]);
 }
 
+/* tamvex_sin and tamvex_cos per lane. */
 template <class L, int G>
 TAMVEX_LANES_INLINE void sin(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
@@ -484,6 +485,7 @@ TAMVEX_LANES_INLINE void sinh_or_cosh(const dd<L> *x, dd<L> *out, typename L::m 
                         from_double<L>(L::splat(0.5)), bad);
 }
 
+/* tamvex_sinh and tamvex_cosh per lane. */
 template <class L, int G>
 TAMVEX_LANES_INLINE void sinh(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
@@ -550,6 +552,8 @@ TAMVEX_LANES_INLINE typename L::m below_zero(dd<L> x)
     return L::m_or(L::lt(x.hi, zero), L::m_and(L::eq(x.hi, zero), L::lt(x.lo, zero)));
 }
 
+/* tamvex_floor, tamvex_ceil and tamvex_trunc per lane (ceil below zero,
+ * floor else). */
 template <class L, int G>
 TAMVEX_LANES_INLINE void floor(const dd<L> *x, dd<L> *out, typename L::m &)
 {
@@ -592,6 +596,9 @@ TAMVEX_LANES_INLINE typename L::m ordered(dd<L> a, dd<L> b)
     return L::m_not(L::unordered(a.hi, b.hi));
 }
 
+/* tamvex_eq (the trailing parts decide at equal leading parts, a NaN there
+ * compares equal as in tamvex_cmp), its negation, tamvex_lt, _le, _gt and
+ * _ge, per lane. */
 template <class L>
 TAMVEX_LANES_INLINE typename L::m equal(dd<L> a, dd<L> b)
 {
@@ -632,6 +639,7 @@ TAMVEX_LANES_INLINE typename L::m greater_equal(dd<L> a, dd<L> b)
 
 /* ---- Complex arithmetic: the real and imaginary parts in lanes ----------- */
 
+/* width complex double-doubles: real and imaginary parts in lanes. */
 template <class L>
 struct cdd {
     dd<L> re, im;

@@ -100,8 +100,8 @@ TAMVEX_LANES_INLINE typename L::v dekker_err(typename L::v a, typename L::v b, t
     return L::add(e, L::mul(al, bl));
 }
 
-/* _tamvex_two_sum_err, _tamvex_two_diff_err, _tamvex_fast_two_sum_err per
- * lane. */
+/* _tamvex_two_sum_err, _tamvex_two_diff_err and _tamvex_fast_two_sum_err
+ * per lane (the three below). */
 template <class L>
 TAMVEX_LANES_INLINE typename L::v two_sum_err(typename L::v a, typename L::v b, typename L::v s)
 {

@@ -28,6 +28,8 @@ namespace {
 
 /* ---- Elements one at a time ---------------------------------------------- */
 
+/* The element at p (any alignment), and its store; complex elements are
+ * the real part, then the imaginary part. */
 inline tamvex load1(const char *p)
 {
     double d[2];
@@ -191,6 +193,9 @@ struct op_complex_abs {
 
 /* ---- Plain loops: the flat functions in index order ---------------------- */
 
+/* o[i] = f(a[i]), o[i] = f(a[i], b[i]), comparisons one byte each, complex
+ * elements, the modulus of complex elements: one element after the other
+ * with the flat function. */
 template <class Op>
 void plain_unary(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)
 {
@@ -226,6 +231,7 @@ void plain_modulus(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t
         store1(o + i * so, Op::scalar(load_complex1(a + i * sa)));
 }
 
+/* C[i, j] = dot of row i of A and column j of B, in row order. */
 inline void plain_matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk, ptrdiff_t sBj,
                   char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k, ptrdiff_t m)
 {
@@ -236,6 +242,7 @@ inline void plain_matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char
 
 /* ---- Loops through the lanes --------------------------------------------- */
 
+/* width elements at p with stride s, and width complex ones. */
 template <class L>
 TAMVEX_LANES_INLINE dd<L> load_group(const char *p, ptrdiff_t s)
 {
@@ -250,6 +257,7 @@ TAMVEX_LANES_INLINE cdd<L> load_complex_group(const char *p, ptrdiff_t s)
     return {load_group<L>(p, s), load_group<L>(p + 16, s)};
 }
 
+/* o[i] = f(a[i], b[i]) a group at a time. */
 template <class L, class Op>
 void lanes_binary(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n)
 {
@@ -286,6 +294,7 @@ TAMVEX_LANES_INLINE void lanes_unary_step(const char *a, ptrdiff_t sa, char *o, 
         L::store_pairs(o + (i + W * g) * so, so, r[g].hi, r[g].lo);
 }
 
+/* o[i] = f(a[i]): G groups at a time, then one, then one by one. */
 template <class L, class Op>
 void lanes_unary(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n)
 {
@@ -322,6 +331,7 @@ TAMVEX_LANES_INLINE void lanes_binary_step(const char *a, ptrdiff_t sa, const ch
         L::store_pairs(o + (i + W * g) * so, so, r[g].hi, r[g].lo);
 }
 
+/* o[i] = f(a[i], b[i]) for the functions with long chains, as lanes_unary. */
 template <class L, class Op>
 void lanes_binary_groups(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so,
                          ptrdiff_t n)
@@ -337,6 +347,8 @@ void lanes_binary_groups(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t s
     plain_binary<Op>(a + i * sa, sa, b + i * sb, sb, o + i * so, so, n - i);
 }
 
+/* o[i] = a[i] R b[i], one byte 1 or 0 each, a group at a time (no lane is
+ * ever bad: the comparisons have no special path). */
 template <class L, class Op>
 void lanes_compare(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n)
 {
@@ -352,6 +364,7 @@ void lanes_compare(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, cha
     plain_compare<Op>(a + i * sa, sa, b + i * sb, sb, o + i * so, so, n - i);
 }
 
+/* o[i] = f(a[i], b[i]) for complex elements, a group at a time. */
 template <class L, class Op>
 void lanes_complex(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n)
 {
@@ -595,6 +608,8 @@ void lanes_matmul_rows(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *
         plain_matmul(A + i0 * sAi, sAi, sAk, B, sBk, sBj, C + i0 * sCi, sCi, sCj, n - i0, k, m);
 }
 
+/* The product: the row or the column form where C may be produced out of
+ * the plain order, else the plain loop. */
 template <class L>
 void lanes_matmul(const char *A, ptrdiff_t sAi, ptrdiff_t sAk, const char *B, ptrdiff_t sBk, ptrdiff_t sBj,
                   char *C, ptrdiff_t sCi, ptrdiff_t sCj, ptrdiff_t n, ptrdiff_t k, ptrdiff_t m)
