@@ -8,8 +8,11 @@ are the DType classes, which numpy takes wherever it takes a dtype (also as
 ``float128()`` is the one dtype instance, whose repr is
 ``tamvex_numpy.float128``.
 
-Needs numpy 2.0 or later (and so CPython 3.9 or later).
+Linear algebra is ``tamvex_numpy.linalg`` (``tn.linalg``, imported on first
+use).  Needs numpy 2.0 or later (and so CPython 3.9 or later).
 """
+
+from ._version import __version__
 
 _REQUIREMENT = "tamvex_numpy needs numpy >= 2.0 (CPython >= 3.9)"
 
@@ -31,6 +34,22 @@ float128 = Float128DType
 complex128 = Complex128DType
 
 __all__ = ["float128", "complex128", "Float128DType", "Complex128DType", "to_text", "from_text", "finfo"]
+
+
+def __getattr__(name):
+    """tamvex_numpy.linalg, imported on first use; without it (a build with
+    no Eigen) AttributeError says why."""
+    if name != "linalg":
+        raise AttributeError("module 'tamvex_numpy' has no attribute %r" % name)
+    import importlib
+    try:
+        return importlib.import_module(".linalg", __name__)
+    except ImportError as error:
+        raise AttributeError("module 'tamvex_numpy' has no attribute 'linalg': " + str(error)) from error
+
+
+def __dir__():
+    return sorted(set(globals()) | {"linalg"})
 
 
 def _map_text(fn, x, out_dtype):
