@@ -104,12 +104,31 @@ echo "refused as expected: $(grep -o 'tamvex: -ffast-math[^;]*' /tmp/tamvex-fast
 stage "Fuzzing the text functions (libFuzzer, ASan + UBSan, 2.1 million inputs)"
 bash tests/fuzz/run.sh build/fuzz
 
-# python_suite: build and install the module with pip (the build dependencies
-# are installed already, so without an isolated build environment), then run
-# pytest against the installed module.
+# python_suite: the wheel as `pip wheel .` builds it (the build requirements
+# are installed already, so without an isolated build environment), with the
+# system's Eigen hidden so that tamvex_numpy.linalg is built with the headers
+# of cmeel-eigen, as on a machine without Debian's Eigen (a configuration
+# without the hiding checks that the system's is preferred); the manylinux
+# policy that auditwheel names for it; then the wheel installed into a new
+# virtual environment where nothing can be compiled (binary packages only,
+# no compiler named), with the pinned test requirements, and the Python
+# tests run there against it.
 python_suite() {
-    python3 -m pip install --no-build-isolation --root-user-action=ignore --quiet "$root"
-    python3 -m pytest -q -p no:cacheprovider "$root/tests/python"
+    local wheels=$root/build/wheel venv=$root/build/wheel-venv system_eigen=/usr/share/eigen3/cmake
+    cmake -S "$root" -B build/eigen-choice -DTAMVEX_BUILD_PYTHON=ON \
+        -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" | grep -F "with the Eigen" | tee /dev/stderr \
+        | grep -qF "of $system_eigen"
+    rm -rf "$wheels" "$venv"
+    python3 -m pip wheel --no-build-isolation --no-deps --quiet -w "$wheels" \
+        --config-settings=cmake.define.CMAKE_IGNORE_PATH="$system_eigen" "$root"
+    local wheel
+    wheel=$(ls "$wheels"/tamvex-*.whl)
+    python3 -m auditwheel show "$wheel" | tr '\n' ' ' | grep -o 'consistent with the following platform tag: "[^"]*"'
+    python3 -m venv "$venv"
+    CC=false CXX=false "$venv/bin/python" -m pip install --quiet --disable-pip-version-check --only-binary :all: \
+        -c "$root/tests/constraints.txt" "$wheel[numpy]" -r "$root/tests/requirements.txt"
+    "$venv/bin/python" -c 'import tamvex_numpy.linalg'
+    "$venv/bin/python" -m pytest -q -p no:cacheprovider "$root/tests/python"
 }
 
 # python_sanitized: the same binding built with AddressSanitizer and
@@ -140,7 +159,7 @@ python_sanitized() {
         tests/python/test_base.py tests/python/numpy
 }
 
-stage "Python module: pip install, then pytest"
+stage "Python module: pip wheel, auditwheel, the wheel in a new environment, then pytest"
 python_suite
 
 stage "Python module under AddressSanitizer + UndefinedBehaviorSanitizer"
