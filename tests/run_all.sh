@@ -18,6 +18,22 @@ fi
 python3 tests/check_prerequisites.py
 echo "every tool, library and Python package is there"
 
+# ccache (Debian package ccache), when it is installed: every CMake build of
+# the run, the module's pip builds included, compiles through it (CMake reads
+# the launcher from the environment for a new build tree), so that what an
+# earlier stage or an earlier run compiled with the same flags and the same
+# preprocessed text is not compiled again.  Paths under the checkout are
+# hashed relative to it and the build directory not at all, so a fresh clone
+# elsewhere hits too.  Without ccache everything is compiled as before.
+if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
+    ccache --zero-stats >/dev/null
+    echo "compiling through ccache ($(ccache --get-config cache_dir))"
+else
+    echo "ccache not found: compiling everything (Debian package ccache keeps what a run compiled)"
+fi
+
 # cxx_suite <build dir> <extra cmake args...>: configure, build, run ctest.
 cxx_suite() {
     local dir=$1; shift
@@ -120,6 +136,7 @@ python_suite() {
         | grep -qF "of $system_eigen"
     rm -rf "$wheels" "$venv"
     python3 -m pip wheel --no-build-isolation --no-deps --quiet -w "$wheels" \
+        --config-settings=build-dir="$root/build/wheel-build" \
         --config-settings=cmake.define.CMAKE_IGNORE_PATH="$system_eigen" "$root"
     local wheel
     wheel=$(ls "$wheels"/tamvex-*.whl)
@@ -171,5 +188,8 @@ bash tests/python_versions.sh
 stage "Other compilers and platforms: clang, glibc's non-FMA variants, AArch64 under qemu"
 bash tests/cross_platform.sh build/tests-release
 
+if command -v ccache >/dev/null; then
+    ccache --show-stats | grep -E 'Hits|Misses' || true
+fi
 echo
 echo "all tests passed in $SECONDS s"

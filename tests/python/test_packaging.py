@@ -66,9 +66,19 @@ def stub_dir(tmp_path):
 
 
 def test_stubtest(tmp_path):
-    tamvex_numpy()
+    tn = tamvex_numpy()
+    import numpy
     env = stub_dir(tmp_path)
-    r = subprocess.run([sys.executable, "-m", "mypy.stubtest", "tamvex_numpy"],
+    allowed = []
+    # A build without Eigen has no linalg to check its stub against.
+    if not hasattr(tn._core, "_linalg_solve_real"):
+        allowed.append("tamvex_numpy.linalg")
+    # numpy 2.0's stubs do not give np.dtype its metaclass, which the
+    # DType classes have at run time.
+    if "_DTypeMeta" not in (Path(numpy.__file__).parent / "__init__.pyi").read_text():
+        allowed += ["tamvex_numpy.%s" % n for n in ("Float128DType", "Complex128DType", "float128", "complex128")]
+    (tmp_path / "allowlist.txt").write_text("".join(a + "\n" for a in allowed))
+    r = subprocess.run([sys.executable, "-m", "mypy.stubtest", "tamvex_numpy", "--allowlist", "allowlist.txt"],
                        capture_output=True, text=True, env=env, cwd=tmp_path)
     assert r.returncode == 0, r.stdout + r.stderr
 
@@ -159,3 +169,19 @@ def test_linalg_reached_from_the_package():
         assert lines[0].startswith("absent: module 'tamvex_numpy' has no attribute 'linalg': ")
         assert "without Eigen" in lines[0]
     assert lines[1] == "missing: module 'tamvex_numpy' has no attribute 'no_such_name'"
+
+
+def test_functions_document_their_parameters():
+    import inspect
+    import pydoc
+    tn = tamvex_numpy()
+    for name in ("to_text", "from_text", "finfo"):
+        obj = getattr(tn, name)
+        params = inspect.signature(obj).parameters
+        assert params, name
+        page = pydoc.render_doc(obj, renderer=pydoc.plaintext)
+        text = inspect.getdoc(obj)
+        for p in params:
+            assert re.search(r"\b%s\b" % p, text), (name, p)
+        assert "pybind11" not in page, name
+    assert tn.__doc__.strip() and tn._core.__doc__.strip()

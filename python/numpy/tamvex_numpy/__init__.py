@@ -93,7 +93,9 @@ class finfo:
       below it the trailing part runs out of bits and precision falls
       gradually, down to smallest_subnormal = 2^-1074;
     - precision = 31 decimal digits, resolution = 10^-31;
-    - bits = 128, dtype = float128."""
+    - bits = 128, dtype = float128.
+
+    The argument dtype, taken as np.finfo takes it, does not change them."""
 
     def __init__(self, dtype=None):
         import tamvex
