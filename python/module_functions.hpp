@@ -6,9 +6,9 @@
 // overload is a class-layer free function, chosen among its namesakes by its
 // exact type, the names of its parameters (positional-only: x for a real
 // argument, z for a complex one, the two of a binary function as its doc
-// string calls them) and its doc string.  Real arguments are passed by value and
-// complex ones by constant reference, as the class layer takes them.  For
-// the seven names with a complex overload the Float128 one comes first.
+// string calls them) and its doc string.  Real arguments are passed by value
+// and complex ones by constant reference, as the class layer takes them.
+// For the seven names with a complex overload the Float128 one comes first.
 #ifndef TAMVEX_PYTHON_MODULE_FUNCTIONS_HPP
 #define TAMVEX_PYTHON_MODULE_FUNCTIONS_HPP
 
@@ -112,7 +112,9 @@ inline void register_functions(pybind11::module_ &m)
     std::apply([&m](const auto &...row) {
         auto define = [&m](const auto &r) {
             std::apply([&](const auto &...o) {
-                (define_overload(m, r.name, o, std::make_index_sequence<std::decay_t<decltype(o)>::arity>{}), ...);
+                (define_overload(m, r.name, o,
+                                 std::make_index_sequence<std::decay_t<decltype(o)>::arity>{}),
+                 ...);
             }, r.overloads);
         };
         (define(row), ...);
