@@ -9,7 +9,7 @@
 
 #include "tamvex.h"
 #include "tamvex_complex.h"
-#include "tamvex_fputils.hpp"
+#include "tamvex.hpp"
 
 #include "tamvex_lanes/loops.hpp"
 #include "tables.hpp"

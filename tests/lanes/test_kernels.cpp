@@ -29,7 +29,7 @@
 
 #include "tamvex_lanes/tamvex_lanes.hpp"
 #include "tamvex_complex.h"
-#include "tamvex_fputils.hpp"
+#include "tamvex.hpp"
 #include "tamvex_math.h"
 #include "tamvex_utils.h"
 #include "oracle.h"
