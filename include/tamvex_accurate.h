@@ -1,0 +1,430 @@
+/*
+ * tamvex_accurate.h - the accurate family: exponentials, logarithms and the
+ * integral roundings, to within 2 units of 2^-106 where the library's
+ * design functions (tamvex_math.h) are not, with the special values of C99
+ * Annex F and numpy's float64.
+ *
+ * Naming: every function of the family carries "acc" beside the design
+ * function of the same name: tamvex_acc_exp in the flat layer (this header),
+ * tvx::acc::exp in the class layer (tamvex_accurate.hpp).  The design
+ * functions keep their names and their bits.
+ *
+ * Each algorithm is written once, as a template over the lane type L of
+ * tamvex_acc_lane.h (namespace tvx::acc::kernel); the flat functions here
+ * sort out the special values and run the kernel on the scalar lane.  A
+ * vector width instantiates the same kernels on its own lane type and blends
+ * in the special values the flat functions return.
+ *
+ * Error bounds are relative, in u^2 = 2^-106, for normalised arguments
+ * (|lo| <= ulp(hi)/2) and results of magnitude 2^-969 or more; below that the
+ * trailing part is subnormal and the error is at most 2^-1074 absolute per
+ * part.  Each kernel states its budget step by step; docs/accuracy.md gives
+ * the worst errors measured (tools/accuracy.cpp) and tests/test_accurate.cpp
+ * asserts them.
+ *
+ * C++ only (the kernels are templates).
+ */
+#ifndef TAMVEX_ACCURATE_H
+#define TAMVEX_ACCURATE_H
+
+#include <float.h>
+#include <math.h>
+
+#include "tamvex.h"
+#include "tamvex_acc_lane.h"
+#include "tamvex_acc_tables.h"
+#include "tamvex_rounding.h"
+#include "tamvex_utils.h"
+
+namespace tvx {
+namespace acc {
+namespace kernel {
+
+/*
+ * log(1 + f) for a double-double |f| <= 0.4143 (sqrt(2) - 1).
+ * Method (as musl's log1p, in double-double): s = f/(2 + f), so that
+ * log(1 + f) = 2 atanh(s) = f - (f^2/2 - s (f^2/2 + R)),
+ * R = sum_{k>=1} 2 s^(2k)/(2k + 1), |s| <= 0.1716, s^2 <= 0.0295 = 2^-5.08.
+ * R: the terms k = 1..9 by Horner's rule in double-double, k = 10..21 in
+ * binary64 on the leading part of s^2 (their share of the result is below
+ * s^20/21 < 2^-55, so binary64 leaves less than 2^-108); the first term left
+ * out, 2 s^44/45, is below 2^-117 of the result.
+ * Budget (relative to the result, |result| >= 0.7 |f|): f is exact; f^2/2
+ * within 4u^2 of itself, that is 4u^2 * |f|/2 / 0.7 <= 1.2u^2 at |f| = 0.414
+ * (0.6u^2 measured worst of the square); s within 6u^2 and R within a few
+ * u^2 enter through s (f^2/2 + R), below f^3/4, at most 0.2u^2; the inner
+ * difference within 3u^2 of a term below 0.3 |result|: 0.9u^2; the last
+ * difference: 1u^2 (rounding of the trailing part).  The bounds are far
+ * from simultaneous: 2u^2 is the aim, 1.3u^2 the worst measured.
+ */
+template <class L> inline dd<L> log1p_reduced(dd<L> f)
+{
+    typedef typename L::D D;
+    dd<L> s = dd_div<L>(f, dd_add_d<L>(f, L::splat(2.0)));
+    dd<L> w = dd_mul<L>(s, s);
+    D q = L::splat(_tamvex_acc_log_d[11]);
+    for (int i = 10; i >= 0; i--)
+        q = L::splat(_tamvex_acc_log_d[i]) + w.hi * q;
+    dd<L> acc = dd_mul_d<L>(w, q);
+    for (int i = 8; i >= 0; i--)
+        acc = dd_mul<L>(w, dd_add<L>(dd_const<L>(_tamvex_acc_log_dd + 2 * i), acc));
+    dd<L> hfsq = dd_scale<L>(dd_mul<L>(f, f), L::splat(0.5));
+    dd<L> inner = dd_sub<L>(hfsq, dd_mul<L>(s, dd_add<L>(hfsq, acc)));
+    return dd_sub<L>(f, inner);
+}
+
+/*
+ * The two parts of log(x) for a finite positive normalised x with a normal
+ * leading part, scaled by 2^eshift: x 2^-eshift = 2^e (1 + f) with
+ * 1 + f = m in [sqrt(1/2), sqrt(2)): m = x 2^-e (exact), f = m - 1 exact
+ * (the leading difference is exact by Sterbenz's lemma, the trailing part
+ * joins by a two-sum).  Returns e (integral, |e| < 1200) and log1p(f).
+ */
+template <class L> inline dd<L> log_parts(dd<L> x, typename L::D eshift, typename L::D *e_out)
+{
+    typedef typename L::D D;
+    D e = L::exponent(x.hi);
+    dd<L> m = dd_scale<L>(x, L::scale2(L::splat(1.0), -e));
+    typename L::M big = L::gt(m.hi, L::splat(0x1.6a09e667f3bcdp+0));   /* sqrt(2) */
+    m = dd<L>{L::select(big, m.hi * 0.5, m.hi), L::select(big, m.lo * 0.5, m.lo)};
+    *e_out = L::select(big, e + 1.0, e) - eshift;
+    return log1p_reduced<L>(dd_two_sum<L>(m.hi - 1.0, m.lo));
+}
+
+/*
+ * e c + lp for a constant c given in three parts of which e times the first
+ * two are exact (|e| < 2^11; the third product is within 2^-137 of e c).
+ * Budget: when e = 0, lp itself; otherwise |e c| >= 0.3 and the result is
+ * at least half of it (log: |lp| <= 0.347 beside |e ln2| >= 0.69; log10:
+ * the same scaled by 1/ln10): lp and the two small parts added within 3u^2
+ * of a term below half the result (1.5u^2, far less for larger |e|), the
+ * last addition of e times the leading part 1u^2.
+ */
+template <class L> inline dd<L> log_join(typename L::D e, const double *c, dd<L> lp)
+{
+    dd<L> small = dd_two_sum<L>(e * c[1], e * c[2]);
+    return dd_add_d<L>(dd_add<L>(lp, small), e * c[0]);
+}
+
+/*
+ * expm1(j ln2/64 + r) for an integral j in [-32, 32] and |r| <= 0.0055.
+ * Method: p = expm1(r) by its Taylor polynomial (r + r^2/2 + ... + r^11/11!,
+ * the terms from r^7/7! on in binary64 on the leading part of r: their share
+ * of p is below r^6/7! < 2^-57; the first term left out is below 2^-111 of
+ * p); then with D = expm1(j ln2/64) from the table (within u^2/2 of
+ * itself), expm1(j ln2/64 + r) = D + p + D p.
+ * Budget (relative to the result E): p within about 3u^2 of itself, which is
+ * at most |E| (|p| <= |r| <= 0.0055, |D| >= 0.0108 when j != 0, so
+ * |E| >= |D|/2 and |p| <= |E|... when j = 0, E = p); D's table error
+ * u^2/2 * |D| <= u^2 |E|; D p within 4u^2 of a term below 0.006 |E|; the
+ * two additions 3u^2 of terms within |E| of each other.  Aim 2u^2.
+ */
+template <class L> inline dd<L> expm1_table(dd<L> r, typename L::D j)
+{
+    typedef typename L::D D;
+    D rh = r.hi;
+    D q = L::splat(_tamvex_acc_expm1_d[4]);
+    for (int i = 3; i >= 0; i--)
+        q = L::splat(_tamvex_acc_expm1_d[i]) + rh * q;
+    dd<L> acc = dd_mul_d<L>(r, q);
+    for (int i = 3; i >= 0; i--)
+        acc = dd_mul<L>(r, dd_add<L>(dd_const<L>(_tamvex_acc_expm1_dd + 2 * i), acc));
+    acc = dd_add<L>(dd<L>{L::splat(0.5), L::splat(0.0)}, acc);
+    dd<L> p = dd_add<L>(r, dd_mul<L>(dd_mul<L>(r, r), acc));
+    dd<L> d;
+    L::row(_tamvex_acc_expm1_table, j + 32.0, &d.hi, &d.lo);
+    return dd_add<L>(d, dd_add<L>(p, dd_mul<L>(p, d)));
+}
+
+/*
+ * The reduction of exp: k = nearest(x 64/ln2), m = nearest(k/64) and
+ * j = k - 64 m in [-32, 32], r = x - k ln2/64.  With ln2/64 in three parts
+ * (36, 36 and 53 bits) the first two products with k (|k| < 2^17) are exact,
+ * x.hi - k C1 is exact (Sterbenz's lemma: the two are within a factor 2
+ * when k != 0), and r is formed by a two-sum and one double-double addition
+ * of its small parts: its error is below 3u^2 |r| + 2^-120, which moves
+ * e^x by less than 2^-112 of itself.  |r| <= ln2/128 + 2^-40.
+ */
+template <class L> inline dd<L> exp_reduce(dd<L> x, typename L::D *m, typename L::D *j)
+{
+    typedef typename L::D D;
+    D k = L::nearest(x.hi * 0x1.71547652b82fep+6);   /* 64/ln2 */
+    *m = L::nearest(k * 0.015625);
+    *j = k - *m * 64.0;
+    D a = x.hi - k * _tamvex_acc_ln2_64[0];
+    dd<L> b = dd_two_sum<L>(a, -(k * _tamvex_acc_ln2_64[1]));
+    return dd_add<L>(b, dd_two_sum<L>(x.lo, -(k * _tamvex_acc_ln2_64[2])));
+}
+
+/* The reduction of exp2: k = nearest(64 x), m and j as in exp_reduce,
+ * r = (x - k/64) ln2, the difference exact (Sterbenz, or k = 0), its product
+ * with ln2 within 4u^2 |r|: e^r moves by less than 2^-111. */
+template <class L> inline dd<L> exp2_reduce(dd<L> x, typename L::D *m, typename L::D *j)
+{
+    typedef typename L::D D;
+    D k = L::nearest(x.hi * 64.0);
+    *m = L::nearest(k * 0.015625);
+    *j = k - *m * 64.0;
+    dd<L> t = dd_two_sum<L>(x.hi - k * 0.015625, x.lo);
+    return dd_mul<L>(t, dd_const<L>(_tamvex_acc_ln2_dd));
+}
+
+/* v * 2^m for integral |m| <= 2044, in two exact steps where the result is
+ * normal (each factor a normal power of two); one rounding where it is
+ * subnormal. */
+template <class L> inline dd<L> scale_pow2(dd<L> v, typename L::D m)
+{
+    typename L::D m1 = L::nearest(m * 0.5);
+    typename L::D f1 = L::scale2(L::splat(1.0), m1), f2 = L::scale2(L::splat(1.0), m - m1);
+    return dd<L>{(v.hi * f1) * f2, (v.lo * f1) * f2};
+}
+
+/* e^x = 2^m (1 + E) from the reduction's m and E = expm1(j ln2/64 + r):
+ * 1 + E within 2u^2 of itself (|E| <= 0.42), the scaling exact for normal
+ * results: in all within 2u^2 + E's share (at most 3u^2 * 0.3): aim 2u^2. */
+template <class L> inline dd<L> exp_from(dd<L> e1, typename L::D m)
+{
+    return scale_pow2<L>(dd_add_d<L>(e1, L::splat(1.0)), m);
+}
+
+/* e^x - 1 = 2^m E + (2^m - 1), the second term exact as a two-sum: for m = 0
+ * E itself; for m != 0 (|x| > 0.34) the terms are within a factor 2.5 of
+ * the result, and the addition adds at most 3u^2 of it. */
+template <class L> inline dd<L> expm1_from(dd<L> e1, typename L::D m)
+{
+    typename L::D p = L::scale2(L::splat(1.0), m);
+    return dd_add<L>(dd_scale<L>(e1, p), dd_two_sum<L>(p, L::splat(-1.0)));
+}
+
+}  // namespace kernel
+}  // namespace acc
+}  // namespace tvx
+
+typedef tvx::acc::dd<tvx::acc::scalar_lane> _tamvex_acc_dd;
+
+static inline _tamvex_acc_dd _tamvex_acc_in(tamvex x) { return _tamvex_acc_dd{_tamvex_hi(x), _tamvex_lo(x)}; }
+static inline tamvex _tamvex_acc_out(_tamvex_acc_dd r) { return tamvex_from_hi_lo(r.hi, r.lo); }
+
+/*
+ * The parts of log(x) (kernel::log_parts) for x in the domain, or the
+ * special value in *special (returning 1): log(+-0) = -inf, x < 0 (also
+ * -inf) or NaN -> NaN, +inf -> +inf.  Leading parts below 2^-968 (and
+ * subnormal ones) are scaled by 2^106 first, exactly.
+ */
+static inline int _tamvex_acc_log_parts(tamvex x, _tamvex_acc_dd *lp, double *e, tamvex *special)
+{
+    typedef tvx::acc::scalar_lane L;
+    double hi = _tamvex_hi(x), lo = _tamvex_lo(x);
+    double shift = 0.0;
+    if (TAMVEX_UNLIKELY(!(hi > 0x1p-968 && hi <= DBL_MAX))) {
+        if (hi == 0.0 || !(hi > 0.0) || hi > DBL_MAX) {
+            *special = tamvex_from_double(hi == 0.0 ? -INFINITY : hi > DBL_MAX ? INFINITY : NAN);
+            return 1;
+        }
+        hi *= 0x1p106;
+        lo *= 0x1p106;
+        shift = 106.0;
+    }
+    *lp = tvx::acc::kernel::log_parts<L>(_tamvex_acc_dd{hi, lo}, shift, e);
+    return 0;
+}
+
+/* Natural logarithm, within 2u^2: e ln2 + log1p(f) (kernel::log_join).
+ * Special values: log(+-0) = -inf, log(x < 0) = NaN (also x = -inf),
+ * log(+inf) = +inf, log(NaN) = NaN, log(1) = +0. */
+static inline tamvex tamvex_acc_log(tamvex x)
+{
+    _tamvex_acc_dd lp;
+    double e;
+    tamvex special;
+    if (_tamvex_acc_log_parts(x, &lp, &e, &special))
+        return special;
+    return _tamvex_acc_out(tvx::acc::kernel::log_join<tvx::acc::scalar_lane>(e, _tamvex_acc_ln2, lp));
+}
+
+/* Base-2 logarithm: e + log1p(f)/ln2, exact at powers of two.  The product
+ * with 1/ln2 (double-double, within u^2/2) adds up to 4u^2 of the quotient
+ * where e = 0 (measured below 2u^2 in all; docs/accuracy.md); the addition
+ * of e 1u^2.  Special values as tamvex_acc_log. */
+static inline tamvex tamvex_acc_log2(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    _tamvex_acc_dd lp;
+    double e;
+    tamvex special;
+    if (_tamvex_acc_log_parts(x, &lp, &e, &special))
+        return special;
+    _tamvex_acc_dd q = tvx::acc::dd_mul<L>(lp, tvx::acc::dd_const<L>(_tamvex_acc_inv_ln2));
+    return _tamvex_acc_out(tvx::acc::dd_add_d<L>(q, e));
+}
+
+/* Base-10 logarithm: e log10(2) + log1p(f)/ln10 (kernel::log_join with
+ * log10(2) in three parts); the product with 1/ln10 as in tamvex_acc_log2.
+ * Special values as tamvex_acc_log. */
+static inline tamvex tamvex_acc_log10(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    _tamvex_acc_dd lp;
+    double e;
+    tamvex special;
+    if (_tamvex_acc_log_parts(x, &lp, &e, &special))
+        return special;
+    _tamvex_acc_dd q = tvx::acc::dd_mul<L>(lp, tvx::acc::dd_const<L>(_tamvex_acc_inv_ln10));
+    return _tamvex_acc_out(tvx::acc::kernel::log_join<L>(e, _tamvex_acc_log10_2, q));
+}
+
+/*
+ * log(1 + x), within 2u^2.  For x in [sqrt(1/2) - 1, sqrt(2) - 1] the kernel
+ * log1p_reduced on x itself (exact argument); for |x| below 2^-108, x (the
+ * error x/2 is below 2^-109 of it); elsewhere u = 1 + x is formed exactly as
+ * a double-double plus a rest e (two two-sums), and log1p(x) = log(u) + e/u
+ * (e/u below 2^-104 of the result, in binary64).
+ * Special values: log1p(-1) = -inf, log1p(x < -1) = NaN, log1p(+inf) = +inf,
+ * log1p(+-0) = +-0, NaN -> NaN.
+ */
+static inline tamvex tamvex_acc_log1p(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double hi = _tamvex_hi(x);
+    if (hi >= -0x1.2bec333018867p-2 && hi <= 0x1.a827999fcef32p-2) {   /* sqrt(1/2) - 1, sqrt(2) - 1 */
+        if (fabs(hi) < 0x1p-108)
+            return x;
+        return _tamvex_acc_out(tvx::acc::kernel::log1p_reduced<L>(_tamvex_acc_in(x)));
+    }
+    if (TAMVEX_UNLIKELY(!(hi > -1.0 && hi <= DBL_MAX))) {
+        if (hi == -1.0 && _tamvex_lo(x) == 0.0)
+            return tamvex_from_double(-INFINITY);
+        if (hi > DBL_MAX)
+            return tamvex_from_double(INFINITY);
+        if (!(hi == -1.0 && _tamvex_lo(x) > 0.0))
+            return tamvex_from_double(NAN);
+    }
+    _tamvex_acc_dd a = tvx::acc::dd_two_sum<L>(1.0, hi);
+    _tamvex_acc_dd b = tvx::acc::dd_two_sum<L>(a.lo, _tamvex_lo(x));
+    _tamvex_acc_dd u = tvx::acc::dd_fast<L>(a.hi, b.hi);
+    _tamvex_acc_dd l = _tamvex_acc_in(tamvex_acc_log(_tamvex_acc_out(u)));
+    return _tamvex_acc_out(tvx::acc::dd_add_d<L>(l, b.lo / u.hi));
+}
+
+/*
+ * e^x, within 2u^2 for results from 2^-969 up (kernel::exp_reduce,
+ * expm1_table, exp_from); smaller results lose the trailing part's bits to
+ * the subnormal range, and those below 2^-1022 the leading part's too.
+ * Special values: e^(-inf) = +0, e^(+inf) = +inf, NaN -> NaN, +inf where the
+ * result overflows (x > 709.78...), +0 where it underflows (x < -745.2).
+ */
+static inline tamvex tamvex_acc_exp(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double hi = _tamvex_hi(x);
+    if (TAMVEX_UNLIKELY(!(fabs(hi) < 709.0))) {
+        if (isnan(hi))
+            return tamvex_from_double(NAN);
+        if (hi > 709.79)
+            return tamvex_from_double(INFINITY);
+        if (hi < -745.2)
+            return tamvex_from_double(0.0);
+    }
+    double m, j;
+    _tamvex_acc_dd r = tvx::acc::kernel::exp_reduce<L>(_tamvex_acc_in(x), &m, &j);
+    _tamvex_acc_dd e = tvx::acc::kernel::exp_from<L>(tvx::acc::kernel::expm1_table<L>(r, j), m);
+    if (TAMVEX_UNLIKELY(!(e.hi <= DBL_MAX)))
+        return tamvex_from_double(INFINITY);
+    return _tamvex_acc_out(e);
+}
+
+/* 2^x, within 2u^2 as tamvex_acc_exp (kernel::exp2_reduce); exact for
+ * integral x.  Special values: 2^(-inf) = +0, 2^(+inf) = +inf, NaN -> NaN,
+ * +inf from x >= 1024, +0 below -1075. */
+static inline tamvex tamvex_acc_exp2(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double hi = _tamvex_hi(x);
+    if (TAMVEX_UNLIKELY(!(fabs(hi) < 1023.0))) {
+        if (isnan(hi))
+            return tamvex_from_double(NAN);
+        if (hi >= 1024.0)
+            return tamvex_from_double(INFINITY);
+        if (hi < -1075.0)
+            return tamvex_from_double(0.0);
+    }
+    double m, j;
+    _tamvex_acc_dd r = tvx::acc::kernel::exp2_reduce<L>(_tamvex_acc_in(x), &m, &j);
+    _tamvex_acc_dd e = tvx::acc::kernel::exp_from<L>(tvx::acc::kernel::expm1_table<L>(r, j), m);
+    if (TAMVEX_UNLIKELY(!(e.hi <= DBL_MAX)))
+        return tamvex_from_double(INFINITY);
+    return _tamvex_acc_out(e);
+}
+
+/*
+ * e^x - 1, within 2u^2 (kernel::expm1_from): tiny arguments keep their
+ * trailing part (expm1(x) = x + x^2/2 + ... in double-double).
+ * Special values: expm1(+-0) = +-0, expm1(-inf) = -1, expm1(+inf) = +inf,
+ * NaN -> NaN; from x > 709 as e^x (-1 is far below its last bit); below
+ * -80, -1 + e^x, the second a binary64 below 2^-115.
+ */
+static inline tamvex tamvex_acc_expm1(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double hi = _tamvex_hi(x);
+    if (TAMVEX_UNLIKELY(!(fabs(hi) < 80.0) || hi == 0.0)) {
+        if (hi == 0.0 || isnan(hi))
+            return x;
+        if (hi > 0.0)
+            return tamvex_acc_exp(x);
+        return tamvex_from_hi_lo(-1.0, _tamvex_hi(tamvex_acc_exp(x)));
+    }
+    double m, j;
+    _tamvex_acc_dd r = tvx::acc::kernel::exp_reduce<L>(_tamvex_acc_in(x), &m, &j);
+    return _tamvex_acc_out(tvx::acc::kernel::expm1_from<L>(tvx::acc::kernel::expm1_table<L>(r, j), m));
+}
+
+/* ---- integral roundings with numpy's special values ------------------------
+ * The design's floor, ceil, trunc and round (tamvex_rounding.h) give
+ * {+-inf, NaN} for an infinity and +0 for several zero results; numpy's
+ * float64 keeps infinities and the sign of x for zero results
+ * (floor(-0.0) = -0.0, ceil(-0.5) = -0.0).  These take the design's exact
+ * result and mend exactly those cases: an infinite or NaN x comes back as
+ * {x, 0} (NaN as NaN), a zero result takes the sign of hi. */
+static inline tamvex _tamvex_acc_integral(tamvex x, tamvex r)
+{
+    double hi = _tamvex_hi(x);
+    if (TAMVEX_UNLIKELY(!(fabs(hi) <= DBL_MAX)))
+        return tamvex_from_double(hi);
+    if (_tamvex_hi(r) == 0.0)
+        return tamvex_from_double(copysign(0.0, hi + _tamvex_lo(x) == 0.0 ? hi : hi + _tamvex_lo(x)));
+    return r;
+}
+
+/* Largest integer not above x. */
+static inline tamvex tamvex_acc_floor(tamvex x) { return _tamvex_acc_integral(x, tamvex_floor(x)); }
+
+/* Smallest integer not below x. */
+static inline tamvex tamvex_acc_ceil(tamvex x) { return _tamvex_acc_integral(x, tamvex_ceil(x)); }
+
+/* The integer toward zero from x. */
+static inline tamvex tamvex_acc_trunc(tamvex x) { return _tamvex_acc_integral(x, tamvex_trunc(x)); }
+
+/*
+ * The nearest integer, halfway cases to even (numpy's rint and round):
+ * tamvex_round (halves away from zero, exact), moved one unit back toward
+ * zero when x is halfway between two integers (2x, both parts doubled
+ * exactly, is integral and x is not) and that result is odd (half of it,
+ * both parts halved exactly, is not integral).  From 2^1022 on every value
+ * is integral.  Special values and zeros as tamvex_acc_floor.
+ */
+static inline tamvex tamvex_acc_rint(tamvex x)
+{
+    tamvex r = tamvex_round(x);
+    double hi = _tamvex_hi(x);
+    if (fabs(hi) < 0x1p1022) {
+        tamvex twice = tamvex_from_hi_lo(2.0 * hi, 2.0 * _tamvex_lo(x));
+        tamvex half = tamvex_from_hi_lo(0.5 * _tamvex_hi(r), 0.5 * _tamvex_lo(r));
+        if (tamvex_eq(tamvex_floor(twice), twice) && !tamvex_eq(tamvex_floor(x), x) &&
+            !tamvex_eq(tamvex_floor(half), half))
+            r = tamvex_sub(r, tamvex_from_double(copysign(1.0, _tamvex_hi(r))));
+    }
+    return _tamvex_acc_integral(x, r);
+}
+
+#endif /* TAMVEX_ACCURATE_H */
