@@ -57,7 +57,7 @@ namespace kernel {
  * difference: 1u^2 (rounding of the trailing part).  The bounds are far
  * from simultaneous: 2u^2 is the aim, 1.3u^2 the worst measured.
  */
-template <class L> inline dd<L> log1p_reduced(dd<L> f)
+template <class L> inline dd<L> log1p_inner(dd<L> f)
 {
     typedef typename L::D D;
     dd<L> s = dd_div<L>(f, dd_add_d<L>(f, L::splat(2.0)));
@@ -69,8 +69,32 @@ template <class L> inline dd<L> log1p_reduced(dd<L> f)
     for (int i = 8; i >= 0; i--)
         acc = dd_mul<L>(w, dd_add<L>(dd_const<L>(_tamvex_acc_log_dd + 2 * i), acc));
     dd<L> hfsq = dd_scale<L>(dd_mul<L>(f, f), L::splat(0.5));
-    dd<L> inner = dd_sub<L>(hfsq, dd_mul<L>(s, dd_add<L>(hfsq, acc)));
-    return dd_sub<L>(f, inner);
+    return dd_sub<L>(hfsq, dd_mul<L>(s, dd_add<L>(hfsq, acc)));
+}
+
+template <class L> inline dd<L> log1p_reduced(dd<L> f) { return dd_sub<L>(f, log1p_inner<L>(f)); }
+
+/*
+ * c (f - inner) for the exact f and the inner term of log1p_inner, c a
+ * double-double constant (1/ln2, 1/ln10): log1p(f) scaled without rounding
+ * log1p(f) first.  f.hi c.hi exactly (two-product), less the leading part of
+ * inner c by a two-sum (exact); the terms of the trailing part (each below
+ * 2^-52 of the result: the two errors, f.hi c.lo, f.lo c.hi, the trailing
+ * part of inner c) summed by two-sums, and the whole normalised once.
+ * Budget: inner c within 4u^2 of a term below 0.18 of the result (0.7u^2),
+ * inner's own error in the same proportion, the trailing sum below 2^-104
+ * of it, the last normalisation 1u^2.
+ */
+template <class L> inline dd<L> log1p_scaled(dd<L> f, dd<L> inner, const double *c)
+{
+    dd<L> p = dd_two_prod<L>(f.hi, L::splat(c[0]));
+    dd<L> ic = dd_mul<L>(inner, dd_const<L>(c));
+    dd<L> x = dd_two_sum<L>(p.hi, -ic.hi);
+    dd<L> y = dd_two_sum<L>(x.lo, p.lo);
+    y = dd_add<L>(y, dd_two_sum<L>(f.hi * c[1], f.lo * c[0]));
+    y = dd_add_d<L>(y, -ic.lo);
+    dd<L> r = dd_fast<L>(x.hi, y.hi);
+    return dd_fast<L>(r.hi, r.lo + y.lo);
 }
 
 /*
@@ -78,9 +102,10 @@ template <class L> inline dd<L> log1p_reduced(dd<L> f)
  * leading part, scaled by 2^eshift: x 2^-eshift = 2^e (1 + f) with
  * 1 + f = m in [sqrt(1/2), sqrt(2)): m = x 2^-e (exact), f = m - 1 exact
  * (the leading difference is exact by Sterbenz's lemma, the trailing part
- * joins by a two-sum).  Returns e (integral, |e| < 1200) and log1p(f).
+ * joins by a two-sum).  Gives e (integral, |e| < 1200), f, and returns the
+ * inner term of log1p(f) = f - inner (log1p_inner).
  */
-template <class L> inline dd<L> log_parts(dd<L> x, typename L::D eshift, typename L::D *e_out)
+template <class L> inline dd<L> log_parts(dd<L> x, typename L::D eshift, typename L::D *e_out, dd<L> *f_out)
 {
     typedef typename L::D D;
     D e = L::exponent(x.hi);
@@ -88,7 +113,8 @@ template <class L> inline dd<L> log_parts(dd<L> x, typename L::D eshift, typenam
     typename L::M big = L::gt(m.hi, L::splat(0x1.6a09e667f3bcdp+0));   /* sqrt(2) */
     m = dd<L>{L::select(big, m.hi * 0.5, m.hi), L::select(big, m.lo * 0.5, m.lo)};
     *e_out = L::select(big, e + 1.0, e) - eshift;
-    return log1p_reduced<L>(dd_two_sum<L>(m.hi - 1.0, m.lo));
+    *f_out = dd_two_sum<L>(m.hi - 1.0, m.lo);
+    return log1p_inner<L>(*f_out);
 }
 
 /*
@@ -117,7 +143,8 @@ template <class L> inline dd<L> log_join(typename L::D e, const double *c, dd<L>
  * at most |E| (|p| <= |r| <= 0.0055, |D| >= 0.0108 when j != 0, so
  * |E| >= |D|/2 and |p| <= |E|... when j = 0, E = p); D's table error
  * u^2/2 * |D| <= u^2 |E|; D p within 4u^2 of a term below 0.006 |E|; the
- * two additions 3u^2 of terms within |E| of each other.  Aim 2u^2.
+ * sum D + p + D p: its leading parts added exactly, the rest within 3u^2 of
+ * itself (below 0.01 |E|), one last rounding of the trailing part, 1u^2.
  */
 template <class L> inline dd<L> expm1_table(dd<L> r, typename L::D j)
 {
@@ -133,7 +160,14 @@ template <class L> inline dd<L> expm1_table(dd<L> r, typename L::D j)
     dd<L> p = dd_add<L>(r, dd_mul<L>(dd_mul<L>(r, r), acc));
     dd<L> d;
     L::row(_tamvex_acc_expm1_table, j + 32.0, &d.hi, &d.lo);
-    return dd_add<L>(d, dd_add<L>(p, dd_mul<L>(p, d)));
+    /* D + p exactly in the leading parts, the rest (D p, below 0.006 of the
+     * result, and the trailing parts) in double-double, one rounding at the
+     * end. */
+    dd<L> x = dd_two_sum<L>(d.hi, p.hi);
+    dd<L> y = dd_add<L>(dd_two_sum<L>(d.lo, p.lo), dd_mul<L>(p, d));
+    y = dd_add_d<L>(y, x.lo);
+    dd<L> z = dd_fast<L>(x.hi, y.hi);
+    return dd_fast<L>(z.hi, z.lo + y.lo);
 }
 
 /*
@@ -206,12 +240,13 @@ static inline _tamvex_acc_dd _tamvex_acc_in(tamvex x) { return _tamvex_acc_dd{_t
 static inline tamvex _tamvex_acc_out(_tamvex_acc_dd r) { return tamvex_from_hi_lo(r.hi, r.lo); }
 
 /*
- * The parts of log(x) (kernel::log_parts) for x in the domain, or the
+ * The parts of log(x) (kernel::log_parts: e, f and inner) for x in the domain, or the
  * special value in *special (returning 1): log(+-0) = -inf, x < 0 (also
  * -inf) or NaN -> NaN, +inf -> +inf.  Leading parts below 2^-968 (and
  * subnormal ones) are scaled by 2^106 first, exactly.
  */
-static inline int _tamvex_acc_log_parts(tamvex x, _tamvex_acc_dd *lp, double *e, tamvex *special)
+static inline int _tamvex_acc_log_parts(tamvex x, _tamvex_acc_dd *f, _tamvex_acc_dd *inner, double *e,
+                                        tamvex *special)
 {
     typedef tvx::acc::scalar_lane L;
     double hi = _tamvex_hi(x), lo = _tamvex_lo(x);
@@ -225,7 +260,7 @@ static inline int _tamvex_acc_log_parts(tamvex x, _tamvex_acc_dd *lp, double *e,
         lo *= 0x1p106;
         shift = 106.0;
     }
-    *lp = tvx::acc::kernel::log_parts<L>(_tamvex_acc_dd{hi, lo}, shift, e);
+    *inner = tvx::acc::kernel::log_parts<L>(_tamvex_acc_dd{hi, lo}, shift, e, f);
     return 0;
 }
 
@@ -234,42 +269,42 @@ static inline int _tamvex_acc_log_parts(tamvex x, _tamvex_acc_dd *lp, double *e,
  * log(+inf) = +inf, log(NaN) = NaN, log(1) = +0. */
 static inline tamvex tamvex_acc_log(tamvex x)
 {
-    _tamvex_acc_dd lp;
+    typedef tvx::acc::scalar_lane L;
+    _tamvex_acc_dd f, inner;
     double e;
     tamvex special;
-    if (_tamvex_acc_log_parts(x, &lp, &e, &special))
+    if (_tamvex_acc_log_parts(x, &f, &inner, &e, &special))
         return special;
-    return _tamvex_acc_out(tvx::acc::kernel::log_join<tvx::acc::scalar_lane>(e, _tamvex_acc_ln2, lp));
+    return _tamvex_acc_out(tvx::acc::kernel::log_join<L>(e, _tamvex_acc_ln2, tvx::acc::dd_sub<L>(f, inner)));
 }
 
-/* Base-2 logarithm: e + log1p(f)/ln2, exact at powers of two.  The product
- * with 1/ln2 (double-double, within u^2/2) adds up to 4u^2 of the quotient
- * where e = 0 (measured below 2u^2 in all; docs/accuracy.md); the addition
- * of e 1u^2.  Special values as tamvex_acc_log. */
+/* Base-2 logarithm: e + log1p(f)/ln2 (kernel::log1p_scaled with 1/ln2,
+ * within u^2/2 of itself), exact at powers of two; the addition of e 1u^2.
+ * Special values as tamvex_acc_log. */
 static inline tamvex tamvex_acc_log2(tamvex x)
 {
     typedef tvx::acc::scalar_lane L;
-    _tamvex_acc_dd lp;
+    _tamvex_acc_dd f, inner;
     double e;
     tamvex special;
-    if (_tamvex_acc_log_parts(x, &lp, &e, &special))
+    if (_tamvex_acc_log_parts(x, &f, &inner, &e, &special))
         return special;
-    _tamvex_acc_dd q = tvx::acc::dd_mul<L>(lp, tvx::acc::dd_const<L>(_tamvex_acc_inv_ln2));
+    _tamvex_acc_dd q = tvx::acc::kernel::log1p_scaled<L>(f, inner, _tamvex_acc_inv_ln2);
     return _tamvex_acc_out(tvx::acc::dd_add_d<L>(q, e));
 }
 
 /* Base-10 logarithm: e log10(2) + log1p(f)/ln10 (kernel::log_join with
- * log10(2) in three parts); the product with 1/ln10 as in tamvex_acc_log2.
+ * log10(2) in three parts, kernel::log1p_scaled with 1/ln10).
  * Special values as tamvex_acc_log. */
 static inline tamvex tamvex_acc_log10(tamvex x)
 {
     typedef tvx::acc::scalar_lane L;
-    _tamvex_acc_dd lp;
+    _tamvex_acc_dd f, inner;
     double e;
     tamvex special;
-    if (_tamvex_acc_log_parts(x, &lp, &e, &special))
+    if (_tamvex_acc_log_parts(x, &f, &inner, &e, &special))
         return special;
-    _tamvex_acc_dd q = tvx::acc::dd_mul<L>(lp, tvx::acc::dd_const<L>(_tamvex_acc_inv_ln10));
+    _tamvex_acc_dd q = tvx::acc::kernel::log1p_scaled<L>(f, inner, _tamvex_acc_inv_ln10);
     return _tamvex_acc_out(tvx::acc::kernel::log_join<L>(e, _tamvex_acc_log10_2, q));
 }
 
