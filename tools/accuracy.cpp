@@ -1,8 +1,12 @@
 // Accuracy of the operations, the functions, the text conversion and the
 // complex functions, against MPFR and MPC.
 //
-//   tamvex_accuracy [--samples N] [--out FILE]   measure every row, write the
-//                                                report (default docs/accuracy.md)
+//   tamvex_accuracy [--samples N] [--acc-samples M] [--out FILE]
+//                                                measure every row, write the
+//                                                report (default docs/accuracy.md);
+//                                                the rows of the accurate family
+//                                                ("acc ...") take M samples
+//                                                (default 1000000)
 //   tamvex_accuracy --ci [--samples N]           measure the first N samples of
 //                                                every row (default 1000) and fail
 //                                                unless each stays within its bound
@@ -34,6 +38,7 @@
 #include "oracle.h"
 #include "tamvex_complex.hpp"
 #include "tamvex_io.h"
+#include "tamvex_accurate.h"
 #include "tamvex_math.h"
 
 using oracle::mp;
@@ -100,6 +105,7 @@ int m_floor(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_floor(r, x); }
 int m_ceil(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_ceil(r, x); }
 int m_trunc(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_trunc(r, x); }
 int m_round(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_round(r, x); }   // halfway away from zero
+int m_rint(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_rint(r, x, MPFR_RNDN); }  // halfway to even
 
 Row unary(const char *name, Unary f, MpfrUnary g, Domain d, Measure m, double promise,
           const char *ptext, double ci, const char *note = "", const char *glance = nullptr)
@@ -259,6 +265,10 @@ const char *HYP_NOTE =
     "for x below about -669, e^x is below 2^-969 and its trailing part is subnormal; e^-x is "
     "formed as 1/e^x and inherits that loss, so the negative half of this domain falls towards "
     "binary64 accuracy (the positive half is as accurate as exp)";
+
+// The bound of the accurate family, 2u^2.
+const double ACC = 2 * 0x1p-106;
+const char *ACC_TEXT = "within 2u^2";
 
 // One row per function and domain.
 const std::vector<Row> rows = {
@@ -428,6 +438,28 @@ const std::vector<Row> rows = {
            NORM, 0, "normwise", 1.2e-30, "", "cosh"),
     probed("complex tanh", complex_probe, both(0x1p-4, 16, "parts in [2^-4, 16]"), both(0x1p-4, 16, ""),
            NORM, 0, "normwise", 1.8e-30, "", "tanh"),
+
+    // The accurate family (tamvex_accurate.h): every row within 2u^2, which
+    // --ci asserts.
+    unary("acc exp", tamvex_acc_exp, mpfr_exp, both(0x1p-60, 4, "|x| in [2^-60, 4]"), REL, ACC, ACC_TEXT, ACC, "", "\\|x\\| to 4"),
+    unary("acc exp", tamvex_acc_exp, mpfr_exp, pos(4, 709.78, "x in [4, 709.78]"), REL, ACC, ACC_TEXT, ACC, "", "4 to 709.78"),
+    unary("acc exp", tamvex_acc_exp, mpfr_exp, neg(4, 669, "x in [-669, -4]"), REL, ACC, ACC_TEXT, ACC, "", "-669 to -4"),
+    unary("acc exp2", tamvex_acc_exp2, mpfr_exp2, both(0x1p-60, 1000, "|x| in [2^-60, 1000]"), REL, ACC, ACC_TEXT, ACC, "", "\\|x\\| to 1000"),
+    unary("acc expm1", tamvex_acc_expm1, mpfr_expm1, both(0x1p-1000, 0x1p-4, "|x| in [2^-1000, 2^-4]"), REL, ACC, ACC_TEXT, ACC, "", "\\|x\\| to 2^-4"),
+    unary("acc expm1", tamvex_acc_expm1, mpfr_expm1, both(0x1p-4, 709, "|x| in [2^-4, 709]"), REL, ACC, ACC_TEXT, ACC, "", "2^-4 to 709"),
+    unary("acc log", tamvex_acc_log, mpfr_log, pos(0x1p-1074, DBL_MAX, "x in [2^-1074, max]"), REL, ACC, ACC_TEXT, ACC, "", "all x"),
+    unary("acc log", tamvex_acc_log, mpfr_log, around(1.0, 0x1p-100, 0x1p-2, 0, "x = 1 +- t, t in [2^-100, 2^-2]"), REL, ACC, ACC_TEXT, ACC, "", "near 1"),
+    unary("acc log2", tamvex_acc_log2, mpfr_log2, pos(0x1p-1074, DBL_MAX, "x in [2^-1074, max]"), REL, ACC, ACC_TEXT, ACC, "", "all x"),
+    unary("acc log2", tamvex_acc_log2, mpfr_log2, around(1.0, 0x1p-100, 0x1p-2, 0, "x = 1 +- t, t in [2^-100, 2^-2]"), REL, ACC, ACC_TEXT, ACC, "", "near 1"),
+    unary("acc log10", tamvex_acc_log10, mpfr_log10, pos(0x1p-1074, DBL_MAX, "x in [2^-1074, max]"), REL, ACC, ACC_TEXT, ACC, "", "all x"),
+    unary("acc log10", tamvex_acc_log10, mpfr_log10, around(1.0, 0x1p-100, 0x1p-2, 0, "x = 1 +- t, t in [2^-100, 2^-2]"), REL, ACC, ACC_TEXT, ACC, "", "near 1"),
+    unary("acc log1p", tamvex_acc_log1p, mpfr_log1p, both(0x1p-1000, 0.25, "|x| in [2^-1000, 1/4]"), REL, ACC, ACC_TEXT, ACC, "", "\\|x\\| to 1/4"),
+    unary("acc log1p", tamvex_acc_log1p, mpfr_log1p, pos(0.25, DBL_MAX, "x in [1/4, max]"), REL, ACC, ACC_TEXT, ACC, "", "x from 1/4"),
+    unary("acc log1p", tamvex_acc_log1p, mpfr_log1p, around(-1.0, 0x1p-100, 0.75, 1, "x = -1 + t, t in [2^-100, 3/4]"), REL, ACC, ACC_TEXT, ACC, "", "x near -1"),
+    unary("acc floor", tamvex_acc_floor, m_floor, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
+    unary("acc ceil", tamvex_acc_ceil, m_ceil, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
+    unary("acc trunc", tamvex_acc_trunc, m_trunc, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
+    unary("acc rint", tamvex_acc_rint, m_rint, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
 };
 
 // ---- sampling ----------------------------------------------------------------
@@ -624,6 +656,14 @@ const Glance kGlance[] = {
     {"asin", "asin", "within 2^-53 of +-1: about 1e-25 relative"},
     {"acos", "acos", "within 2^-53 of -1: about 1e-25 relative; of +1: about 1e-17"},
     {"floor,ceil,trunc,round", "floor, ceil, trunc, round", "none"},
+    {"acc exp", "acc exp", "results below 2^-969 (x below about -669): subnormal trailing part"},
+    {"acc exp2", "acc exp2", "results below 2^-969: subnormal trailing part"},
+    {"acc expm1", "acc expm1", "none"},
+    {"acc log", "acc log", "none"},
+    {"acc log2", "acc log2", "none"},
+    {"acc log10", "acc log10", "none"},
+    {"acc log1p", "acc log1p", "none"},
+    {"acc floor,acc ceil,acc trunc,acc rint", "acc floor, ceil, trunc, rint", "none"},
     {"fmod", "fmod", "quotients below 2^53 keep the written steps, within 2^-103 \\|a\\|; larger ones are exact"},
     {"write", "text, writing (32 digits)", "fixed layout below 1: the digits count from the first place "
                                            "written (28 significant near 1e-4); exponent layout (outside "
@@ -662,11 +702,13 @@ const char *KEPT_LIMITS =
     "  values below 2^-968 and quotients of operands near the subnormal range, whose residuals are\n"
     "  subnormal (binary64 accuracy).\n";
 
-int write_report(int n, const char *path)
+bool accurate_row(const Row &r) { return std::strncmp(r.name, "acc ", 4) == 0; }
+
+int write_report(int n, int acc_n, const char *path)
 {
     std::vector<Result> results;
     for (const Row &r : rows) {
-        results.push_back(measure(r, n));
+        results.push_back(measure(r, accurate_row(r) ? acc_n : n));
         std::fprintf(stderr, "%-16s %-44s max %.3e %s\n", r.name, domain_text(r).c_str(), measured(r, results.back()),
                      verdict(r, results.back()).c_str());
     }
@@ -693,7 +735,7 @@ int write_report(int n, const char *path)
                 figures += measured(r, results[i]) == 0.0 ? "exact" : "**not exact**";
             else
                 figures += num(measured(r, results[i])) + " " + measure_name(r.measure) + " (" + cell(r.glance) + ")";
-            if (g.names == std::string("floor,ceil,trunc,round"))
+            if (g.names == std::string("floor,ceil,trunc,round") || g.names == std::string("acc floor,acc ceil,acc trunc,acc rint"))
                 break;   // one "exact" for the four
         }
         out += std::string("| ") + g.title + " | " + figures + " | " + g.limits + " |\n";
@@ -711,8 +753,9 @@ int write_report(int n, const char *path)
            "row is judged by, and `exact` rows must have no error at all. A NaN result counts as an\n"
            "infinite error. Text is written with 32 digits and compared by the value of the text; read\n"
            "text has 32 random significant digits. ";
-    out += std::to_string(n) + " samples per row (one for a single point); the worst input is given\n"
-           "as {hi, lo} in hexadecimal.\n\n";
+    out += std::to_string(n) + " samples per row, " + std::to_string(acc_n) +
+           " for the rows of the accurate family (\"acc ...\"), one for a single point; the worst input\n"
+           "is given as {hi, lo} in hexadecimal.\n\n";
     out += "The verdict compares the maximum with the stated accuracy: *holds* when within it, *holds\n"
            "(about)* when within four times an \"about\" figure (a few units of u^2 = 2^-106 = 1.2e-32\n"
            "for the figures of 1e-32), otherwise *does not hold*, with the factor. The CI bound is what\n"
@@ -763,21 +806,23 @@ int write_report(int n, const char *path)
 int main(int argc, char **argv)
 {
     bool ci = false;
-    int n = -1;
+    int n = -1, acc_n = 1000000;
     const char *out = "docs/accuracy.md";
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--ci"))
             ci = true;
         else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc)
             n = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--acc-samples") && i + 1 < argc)
+            acc_n = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
             out = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--ci] [--samples N] [--out FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--ci] [--samples N] [--acc-samples M] [--out FILE]\n", argv[0]);
             return 2;
         }
     }
     if (ci)
         return run_ci(n > 0 ? n : 1000);
-    return write_report(n > 0 ? n : 20000, out);
+    return write_report(n > 0 ? n : 20000, acc_n, out);
 }
