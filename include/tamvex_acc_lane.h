@@ -31,6 +31,10 @@
  *   dd_add     two two-sums and two fast two-sums (Joldes, Muller, Popescu's
  *              AccurateDWPlusDW): relative error below 3u^2 of the sum;
  *   dd_add_d   a double-double plus one binary64: below 2u^2;
+ *   dd_add_dominant  a + b for |b| <= |a|/4 (a polynomial's coefficient
+ *              plus the rest): one fast two-sum on the leading parts, the
+ *              trailing parts added once: below 2u^2 of |a| + |b|, which is
+ *              within 5/3 of |a + b|;
  *   dd_mul     exact product of the leading parts plus the cross products:
  *              below 4u^2 (measured 2u^2);
  *   dd_mul_d   a double-double times one binary64: below 3u^2;
@@ -114,6 +118,13 @@ template <class L> inline dd<L> dd_add(dd<L> a, dd<L> b)
     typename L::D f = L::two_sum_err(a.lo, b.lo, t);
     dd<L> r = dd_fast<L>(s, e + t);
     return dd_fast<L>(r.hi, r.lo + f);
+}
+
+template <class L> inline dd<L> dd_add_dominant(dd<L> a, dd<L> b)
+{
+    typename L::D s = a.hi + b.hi;
+    typename L::D e = L::fast_two_sum_err(a.hi, b.hi, s);
+    return dd_fast<L>(s, e + (a.lo + b.lo));
 }
 
 template <class L> inline dd<L> dd_neg(dd<L> a) { return dd<L>{-a.hi, -a.lo}; }

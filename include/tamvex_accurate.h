@@ -41,33 +41,49 @@ namespace acc {
 namespace kernel {
 
 /*
- * log(1 + f) for a double-double |f| <= 0.4143 (sqrt(2) - 1).
+ * The inner term of log(1 + f) = f - inner, for a double-double
+ * |f| <= 0.4143 (sqrt(2) - 1); log1p_reduced gives f - inner.
  * Method (as musl's log1p, in double-double): s = f/(2 + f), so that
  * log(1 + f) = 2 atanh(s) = f - (f^2/2 - s (f^2/2 + R)),
- * R = sum_{k>=1} 2 s^(2k)/(2k + 1), |s| <= 0.1716, s^2 <= 0.0295 = 2^-5.08.
- * R: the terms k = 1..9 by Horner's rule in double-double, k = 10..21 in
- * binary64 on the leading part of s^2 (their share of the result is below
- * s^20/21 < 2^-55, so binary64 leaves less than 2^-108); the first term left
- * out, 2 s^44/45, is below 2^-117 of the result.
+ * R = sum_{k>=1} 2 s^(2k)/(2k + 1), |s| <= 0.1716, w = s^2 <= 0.0295 = 2^-5.08.
+ * s: two quotients (q1 = f.hi/(2 + f).hi and the remainder's), within
+ * 2^-103 of itself.  R: the terms k = 1..9 in double-double, as even and odd
+ * Horner chains in w^2 (each coefficient 2/(2k+1) at least 30 times the rest
+ * it is added to: dd_add_dominant), k = 10..21 in binary64 on the leading
+ * part of w (their share of the result is below s^20/21 < 2^-55, so binary64
+ * leaves less than 2^-108); the first term left out, 2 s^44/45, is below
+ * 2^-117 of the result.
  * Budget (relative to the result, |result| >= 0.7 |f|): f is exact; f^2/2
  * within 4u^2 of itself, that is 4u^2 * |f|/2 / 0.7 <= 1.2u^2 at |f| = 0.414
- * (0.6u^2 measured worst of the square); s within 6u^2 and R within a few
- * u^2 enter through s (f^2/2 + R), below f^3/4, at most 0.2u^2; the inner
- * difference within 3u^2 of a term below 0.3 |result|: 0.9u^2; the last
- * difference: 1u^2 (rounding of the trailing part).  The bounds are far
- * from simultaneous: 2u^2 is the aim, 1.3u^2 the worst measured.
+ * (0.6u^2 measured worst of the square); s within 8u^2 and R within a few
+ * u^2 enter through s (f^2/2 + R), below f^3/4 (0.043 of the result at
+ * most): 0.4u^2; the inner difference within 3u^2 of a term below 0.3 of
+ * the result: 0.9u^2; the last difference 1u^2 (rounding of the trailing
+ * part).  The bounds are far from simultaneous: 2u^2 is the aim, 1.6u^2 the
+ * worst measured.
  */
 template <class L> inline dd<L> log1p_inner(dd<L> f)
 {
     typedef typename L::D D;
-    dd<L> s = dd_div<L>(f, dd_add_d<L>(f, L::splat(2.0)));
+    dd<L> den = dd_add_d<L>(f, L::splat(2.0));
+    D q1 = f.hi / den.hi;
+    dd<L> rem = dd_sub<L>(f, dd_mul_d<L>(den, q1));
+    dd<L> s = dd_fast<L>(q1, rem.hi / den.hi);
     dd<L> w = dd_mul<L>(s, s);
     D q = L::splat(_tamvex_acc_log_d[11]);
     for (int i = 10; i >= 0; i--)
         q = L::splat(_tamvex_acc_log_d[i]) + w.hi * q;
-    dd<L> acc = dd_mul_d<L>(w, q);
-    for (int i = 8; i >= 0; i--)
-        acc = dd_mul<L>(w, dd_add<L>(dd_const<L>(_tamvex_acc_log_dd + 2 * i), acc));
+    /* R / w = E(W) + w O(W) with W = w^2: the even and odd coefficients
+     * (2/3, 2/7, ..., 2/19 and 2/5, 2/9, ..., 2/17 with the binary64 tail)
+     * by two independent Horner chains in W. */
+    dd<L> W = dd_mul<L>(w, w);
+    dd<L> even = dd_const<L>(_tamvex_acc_log_dd + 16);
+    dd<L> odd = dd_mul_d<L>(W, q);
+    for (int i = 3; i >= 0; i--) {
+        even = dd_add_dominant<L>(dd_const<L>(_tamvex_acc_log_dd + 4 * i), dd_mul<L>(W, even));
+        odd = dd_add_dominant<L>(dd_const<L>(_tamvex_acc_log_dd + 4 * i + 2), i == 3 ? odd : dd_mul<L>(W, odd));
+    }
+    dd<L> acc = dd_mul<L>(w, dd_add_dominant<L>(even, dd_mul<L>(w, odd)));
     dd<L> hfsq = dd_scale<L>(dd_mul<L>(f, f), L::splat(0.5));
     return dd_sub<L>(hfsq, dd_mul<L>(s, dd_add<L>(hfsq, acc)));
 }
@@ -135,6 +151,7 @@ template <class L> inline dd<L> log_join(typename L::D e, const double *c, dd<L>
 /*
  * expm1(j ln2/64 + r) for an integral j in [-32, 32] and |r| <= 0.0055.
  * Method: p = expm1(r) by its Taylor polynomial (r + r^2/2 + ... + r^11/11!,
+ * Horner's rule, each coefficient 1/n! over 100 times the rest it meets,
  * the terms from r^7/7! on in binary64 on the leading part of r: their share
  * of p is below r^6/7! < 2^-57; the first term left out is below 2^-111 of
  * p); then with D = expm1(j ln2/64) from the table (within u^2/2 of
@@ -155,8 +172,8 @@ template <class L> inline dd<L> expm1_table(dd<L> r, typename L::D j)
         q = L::splat(_tamvex_acc_expm1_d[i]) + rh * q;
     dd<L> acc = dd_mul_d<L>(r, q);
     for (int i = 3; i >= 0; i--)
-        acc = dd_mul<L>(r, dd_add<L>(dd_const<L>(_tamvex_acc_expm1_dd + 2 * i), acc));
-    acc = dd_add<L>(dd<L>{L::splat(0.5), L::splat(0.0)}, acc);
+        acc = dd_mul<L>(r, dd_add_dominant<L>(dd_const<L>(_tamvex_acc_expm1_dd + 2 * i), acc));
+    acc = dd_add_dominant<L>(dd<L>{L::splat(0.5), L::splat(0.0)}, acc);
     dd<L> p = dd_add<L>(r, dd_mul<L>(dd_mul<L>(r, r), acc));
     dd<L> d;
     L::row(_tamvex_acc_expm1_table, j + 32.0, &d.hi, &d.lo);
