@@ -9,6 +9,10 @@
  * tvx::acc::exp in the class layer (tamvex_accurate.hpp).  The design
  * functions keep their names and their bits.
  *
+ * Functions: exp, exp2, expm1, log, log2, log10, log1p, sinh, cosh, tanh
+ * (tanh within 3u^2 between 1/2 and 38.5), and floor, ceil, trunc, rint with
+ * numpy's special values.
+ *
  * Each algorithm is written once, as a template over the lane type L of
  * tamvex_acc_lane.h (namespace tvx::acc::kernel); the flat functions here
  * sort out the special values and run the kernel on the scalar lane.  A
@@ -247,6 +251,113 @@ template <class L> inline dd<L> expm1_from(dd<L> e1, typename L::D m)
     return dd_add<L>(dd_scale<L>(e1, p), dd_two_sum<L>(p, L::splat(-1.0)));
 }
 
+/*
+ * sum_{k>=1} w^(k-1) / (2k + off)! for 0 <= w <= 1 (w = x^2, |x| <= 1):
+ * off = 1 gives the sinh series' S (sinh x = x + x w S), off = 0 the cosh
+ * series' (cosh x = 1 + w S).  Terms up to 1/31! (the first left out is
+ * below 2^-112 of S); those with n = 2k + off >= 19, below 2^-54 of the
+ * result, in binary64 on the leading part of w, the others in
+ * double-double by Horner's rule (each coefficient at least 12 times the
+ * rest it meets: dd_add_dominant).  Within 2u^2 of S.
+ */
+template <class L> inline dd<L> even_taylor(dd<L> w, int off)
+{
+    typedef typename L::D D;
+    int top = 30 + off, first_d = 20 - (off & 1) * 1;   /* 19 for sinh, 20 for cosh */
+    D q = L::splat(_tamvex_acc_inv_fact[2 * top]);
+    for (int n = top - 2; n >= first_d; n -= 2)
+        q = L::splat(_tamvex_acc_inv_fact[2 * n]) + w.hi * q;
+    dd<L> acc = dd_mul_d<L>(w, q);
+    for (int n = first_d - 2; n >= off + 2; n -= 2) {
+        acc = dd_add_dominant<L>(dd_const<L>(_tamvex_acc_inv_fact + 2 * n), acc);
+        if (n > off + 2)
+            acc = dd_mul<L>(w, acc);
+    }
+    return acc;
+}
+
+/* sinh x for |x| <= 1: x + x w S (even_taylor, off = 1).  x is exact and
+ * x w S below 0.18 |x|: its error (within 4u^2 + 4u^2 + 2u^2) counts for
+ * at most 0.18 of it, the last addition 1u^2.  Aim 2u^2. */
+template <class L> inline dd<L> sinh_small(dd<L> x)
+{
+    dd<L> w = dd_mul<L>(x, x);
+    return dd_add<L>(x, dd_mul<L>(x, dd_mul<L>(w, even_taylor<L>(w, 1))));
+}
+
+/* cosh x for |x| <= 1: 1 + w S (even_taylor, off = 0), w S below 0.55:
+ * its error counts for a third, the last addition 1u^2.  Aim 2u^2. */
+template <class L> inline dd<L> cosh_small(dd<L> x)
+{
+    dd<L> w = dd_mul<L>(x, x);
+    return dd_add<L>(dd<L>{L::splat(1.0), L::splat(0.0)}, dd_mul<L>(w, even_taylor<L>(w, 0)));
+}
+
+/* e^x / 2 for 1 <= x <= 710.48 (exp_reduce, expm1_table, exp_from with the
+ * exponent less one, so that it stays finite up to 710.47). */
+template <class L> inline dd<L> half_exp(dd<L> x)
+{
+    typename L::D m, j;
+    dd<L> r = exp_reduce<L>(x, &m, &j);
+    return exp_from<L>(expm1_table<L>(r, j), m - 1.0);
+}
+
+/*
+ * sinh and cosh for 1 <= x <= 40: with the reduction of e^x (exp_reduce,
+ * expm1_table), e^x/2 = P + A for P = 2^(m-1) and A = P E (both exact), and
+ * e^-x/2 = (1/4)/(P + A) (dd_div); sinh = P + A - e^-x/2, cosh = P + A +
+ * e^-x/2, summed with one rounding at the end: P + A.hi by a two-sum
+ * (exact), the rest in double-double.  From x = 1 on, e^x/2 is at least 7.4
+ * times e^-x/2: sinh carries E's error (1u^2 of E, at most 0.3 of the
+ * result) times 1.16 and the quotient's (about 1u^2) times 0.16, the last
+ * rounding 1u^2.  Aim 2u^2 (cosh has no cancellation at all).
+ */
+template <class L> inline dd<L> sinh_cosh_mid(dd<L> x, bool cosh)
+{
+    typename L::D m, j;
+    dd<L> r = exp_reduce<L>(x, &m, &j);
+    typename L::D p = L::scale2(L::splat(1.0), m - 1.0);
+    dd<L> a = dd_scale<L>(expm1_table<L>(r, j), p);
+    dd<L> back = dd_div<L>(dd<L>{L::splat(0.25), L::splat(0.0)}, dd_add_d<L>(a, p));
+    dd<L> s = dd_two_sum<L>(p, a.hi);
+    dd<L> rest = dd_add<L>(dd_two_sum<L>(s.lo, a.lo), cosh ? back : dd_neg<L>(back));
+    dd<L> z = dd_fast<L>(s.hi, rest.hi);
+    return dd_fast<L>(z.hi, z.lo + rest.lo);
+}
+
+/*
+ * tanh x for |x| <= 1/2: x - x w (S0 - S1) / cosh x, with S0, S1 the cosh and
+ * sinh series (even_taylor), since tanh = x (1 + w S1)/(1 + w S0).  The
+ * correction is below 0.084 of the result: its error (a dozen u^2 at most)
+ * counts for at most 1u^2, the last difference 1u^2.
+ */
+template <class L> inline dd<L> tanh_small(dd<L> x)
+{
+    dd<L> w = dd_mul<L>(x, x);
+    dd<L> s0 = even_taylor<L>(w, 0), s1 = even_taylor<L>(w, 1);
+    dd<L> c = dd_add<L>(dd<L>{L::splat(1.0), L::splat(0.0)}, dd_mul<L>(w, s0));
+    dd<L> t = dd_div<L>(dd_mul<L>(x, dd_mul<L>(w, dd_sub<L>(s0, s1))), c);
+    return dd_sub<L>(x, t);
+}
+
+/*
+ * tanh x for 1/2 <= x <= 38.5: 1 - 2/(e^(2x) + 1) with e^(2x) + 1 formed
+ * as expm1(2x) + 2 (expm1_table, expm1_from; 2x is exact).  The quotient
+ * t = 2/(expm1(2x) + 2) is at most 0.54 and the result at least 0.46:
+ * t's error (expm1's 2u^2 weighted by 0.73, the sum's 1u^2, the quotient's
+ * about 1u^2) counts 1.2 times, the last difference 1u^2: 4u^2 in all, 2.4u^2
+ * the worst measured (near x = 0.57), above the family's aim of 2u^2.
+ */
+template <class L> inline dd<L> tanh_mid(dd<L> x)
+{
+    typename L::D m, j;
+    dd<L> x2 = dd_scale<L>(x, L::splat(2.0));
+    dd<L> r = exp_reduce<L>(x2, &m, &j);
+    dd<L> e = expm1_from<L>(expm1_table<L>(r, j), m);
+    dd<L> t = dd_div<L>(dd<L>{L::splat(2.0), L::splat(0.0)}, dd_add_d<L>(e, L::splat(2.0)));
+    return dd_sub<L>(dd<L>{L::splat(1.0), L::splat(0.0)}, t);
+}
+
 }  // namespace kernel
 }  // namespace acc
 }  // namespace tvx
@@ -429,6 +540,90 @@ static inline tamvex tamvex_acc_expm1(tamvex x)
     double m, j;
     _tamvex_acc_dd r = tvx::acc::kernel::exp_reduce<L>(_tamvex_acc_in(x), &m, &j);
     return _tamvex_acc_out(tvx::acc::kernel::expm1_from<L>(tvx::acc::kernel::expm1_table<L>(r, j), m));
+}
+
+/* |x| and the sign of hi, for the odd and even hyperbolic functions. */
+static inline _tamvex_acc_dd _tamvex_acc_abs(tamvex x, double *sign)
+{
+    double hi = _tamvex_hi(x), lo = _tamvex_lo(x);
+    *sign = signbit(hi) ? -1.0 : 1.0;
+    return _tamvex_acc_dd{*sign * hi, *sign * lo};
+}
+
+/*
+ * sinh x = -sinh(-x), within 2u^2 for every finite x whose result is finite:
+ * the series for |x| <= 1 (kernel::sinh_small, which keeps tiny arguments'
+ * trailing parts), (e^x - e^-x)/2 up to 40 (kernel::sinh_cosh_mid), e^x/2
+ * beyond (kernel::half_exp, finite up to 710.47).  Negative x takes the
+ * same steps on |x|, so x in [-710.47, -669] is as accurate as the positive
+ * side.  Special values: sinh(+-0) = +-0, sinh(+-inf) = +-inf, NaN -> NaN,
+ * +-inf where the result overflows.
+ */
+static inline tamvex tamvex_acc_sinh(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double sign;
+    _tamvex_acc_dd a = _tamvex_acc_abs(x, &sign), r;
+    if (a.hi == 0.0 || isnan(a.hi))
+        return x;
+    if (a.hi <= 1.0)
+        r = tvx::acc::kernel::sinh_small<L>(a);
+    else if (a.hi > 710.48)
+        return tamvex_from_double(sign * INFINITY);
+    else if (a.hi <= 40.0)
+        r = tvx::acc::kernel::sinh_cosh_mid<L>(a, false);
+    else
+        r = tvx::acc::kernel::half_exp<L>(a);
+    if (!(r.hi <= DBL_MAX))
+        return tamvex_from_double(sign * INFINITY);
+    return tamvex_from_hi_lo(sign * r.hi, sign * r.lo);
+}
+
+/* cosh x = cosh |x|, within 2u^2: the series for |x| <= 1
+ * (kernel::cosh_small), (e^x + e^-x)/2 up to 40, e^x/2 beyond.  Special
+ * values: cosh(+-0) = 1, cosh(+-inf) = +inf, NaN -> NaN, +inf where the
+ * result overflows. */
+static inline tamvex tamvex_acc_cosh(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double sign;
+    _tamvex_acc_dd a = _tamvex_acc_abs(x, &sign), r;
+    if (isnan(a.hi))
+        return x;
+    if (a.hi <= 1.0)
+        r = tvx::acc::kernel::cosh_small<L>(a);
+    else if (a.hi > 710.48)
+        return tamvex_from_double(INFINITY);
+    else if (a.hi <= 40.0)
+        r = tvx::acc::kernel::sinh_cosh_mid<L>(a, true);
+    else
+        r = tvx::acc::kernel::half_exp<L>(a);
+    if (!(r.hi <= DBL_MAX))
+        return tamvex_from_double(INFINITY);
+    return _tamvex_acc_out(r);
+}
+
+/* tanh x = -tanh(-x), within 3u^2 (2u^2 for |x| <= 1/2 and from 38.5):
+ * the series quotient for |x| <= 1/2
+ * (kernel::tanh_small), 1 - 2/(e^(2x) + 1) up to 38.5 (kernel::tanh_mid),
+ * then {1, -2 e^(-2x)} (the second part's rounding is far below 2^-106).
+ * Special values: tanh(+-0) = +-0, tanh(+-inf) = +-1, NaN -> NaN. */
+static inline tamvex tamvex_acc_tanh(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double sign;
+    _tamvex_acc_dd a = _tamvex_acc_abs(x, &sign), r;
+    if (a.hi == 0.0 || isnan(a.hi))
+        return x;
+    if (a.hi <= 0.5) {
+        r = tvx::acc::kernel::tanh_small<L>(a);
+    } else if (a.hi <= 38.5) {
+        r = tvx::acc::kernel::tanh_mid<L>(a);
+    } else {
+        double t = a.hi < 400.0 ? -2.0 * _tamvex_hi(tamvex_acc_exp(tamvex_from_double(-2.0 * a.hi))) : 0.0;
+        r = _tamvex_acc_dd{1.0, t};
+    }
+    return tamvex_from_hi_lo(sign * r.hi, sign * r.lo);
 }
 
 /* ---- integral roundings with numpy's special values ------------------------

@@ -94,6 +94,19 @@ const domain domains[] = {
          tamvex x = oracle::random_tamvex(r, -4, 9);
          return hi(x) > 709.0 ? tamvex_neg(x) : x;
      }},
+    {"sinh, |x| 2^-1000..1", tamvex_acc_sinh, mpfr_sinh, B, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1000, 0); }},
+    {"sinh, |x| 1..710.47", tamvex_acc_sinh, mpfr_sinh, B,
+     [](std::mt19937_64 &r) {
+         tamvex x = oracle::random_tamvex(r, 0, 9);
+         return std::fabs(hi(x)) > 710.47 ? v(std::copysign(710.0, hi(x))) : x;
+     }},
+    {"cosh, |x| 2^-60..710.47", tamvex_acc_cosh, mpfr_cosh, B,
+     [](std::mt19937_64 &r) {
+         tamvex x = oracle::random_tamvex(r, -60, 9);
+         return std::fabs(hi(x)) > 710.47 ? v(std::copysign(710.0, hi(x))) : x;
+     }},
+    {"tanh, |x| 2^-1000..1/2", tamvex_acc_tanh, mpfr_tanh, B, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1000, -2); }},
+    {"tanh, |x| 1/2..2^10", tamvex_acc_tanh, mpfr_tanh, 3.0, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1, 10); }},
 };
 
 TEST(Accurate, WithinTheBoundOnEveryDomain)
@@ -135,6 +148,10 @@ TEST(Accurate, HardCases)
             tiny.push_back({s * std::ldexp(1.0 + 1.0 / 3.0, -k), s * std::ldexp(1.0 / 7.0, -k - 54)});
     for (double x : {4.0, 10.0, 100.0, 354.5, 600.1, 700.0, 709.0, 709.78, -4.0, -100.0, -600.1, -669.0})
         big.push_back({x, x * 0x1.3p-56});
+    // sinh and cosh: e^x is subnormal in its trailing part below -669, and
+    // e^x / 2 stays finite up to 710.47.
+    for (double x : {-669.5, -680.0, -699.99, -700.0, -705.3, -709.9, 709.9, 710.4})
+        big.push_back({x, x * 0x1.3p-56});
     struct {
         const char *name;
         unary_fn f;
@@ -144,11 +161,21 @@ TEST(Accurate, HardCases)
         {"log", tamvex_acc_log, mpfr_log, near1},     {"log2", tamvex_acc_log2, mpfr_log2, near1},
         {"log10", tamvex_acc_log10, mpfr_log10, near1}, {"log1p", tamvex_acc_log1p, mpfr_log1p, tiny},
         {"expm1", tamvex_acc_expm1, mpfr_expm1, tiny}, {"exp", tamvex_acc_exp, mpfr_exp, big},
+        {"sinh", tamvex_acc_sinh, mpfr_sinh, tiny},   {"tanh", tamvex_acc_tanh, mpfr_tanh, tiny},
+        {"sinh", tamvex_acc_sinh, mpfr_sinh, big},    {"cosh", tamvex_acc_cosh, mpfr_cosh, big},
         {"expm1", tamvex_acc_expm1, mpfr_expm1, big},
+    };
+    auto within = [](const char *name, unary_fn f, mpfr_fn exact, pair p) {
+        // exp and expm1 are not asked for below -669 (subnormal trailing part)
+        // nor above 709.78 (overflow): only sinh and cosh take every point.
+        bool hyperbolic = f == tamvex_acc_sinh || f == tamvex_acc_cosh;
+        if (!hyperbolic && (p.h < -669.0 || p.h > 709.78))
+            return;
+        EXPECT_LE(error_u2(f, exact, v(p.h, p.l)), B) << name << " " << hex(v(p.h, p.l));
     };
     for (const auto &c : cases)
         for (pair p : c.args)
-            EXPECT_LE(error_u2(c.f, c.exact, v(p.h, p.l)), B) << c.name << " " << hex(v(p.h, p.l));
+            within(c.name, c.f, c.exact, p);
 }
 
 // Results that are exact: log(1) = log10(1) = +0, log2(2^k) = k for every
@@ -205,6 +232,13 @@ TEST(Accurate, SpecialValues)
         {"expm1", tamvex_acc_expm1, v(-inf), v(-1.0)},   {"expm1", tamvex_acc_expm1, v(inf), v(inf)},
         {"expm1", tamvex_acc_expm1, v(710.0), v(inf)},   {"expm1", tamvex_acc_expm1, v(nan), v(nan)},
         {"expm1", tamvex_acc_expm1, v(-800.0), v(-1.0)},
+        {"sinh", tamvex_acc_sinh, v(-0.0), v(-0.0)},     {"sinh", tamvex_acc_sinh, v(-inf), v(-inf)},
+        {"sinh", tamvex_acc_sinh, v(711.0), v(inf)},     {"sinh", tamvex_acc_sinh, v(-711.0), v(-inf)},
+        {"sinh", tamvex_acc_sinh, v(nan), v(nan)},       {"cosh", tamvex_acc_cosh, v(-0.0), v(1.0)},
+        {"cosh", tamvex_acc_cosh, v(-inf), v(inf)},      {"cosh", tamvex_acc_cosh, v(-711.0), v(inf)},
+        {"cosh", tamvex_acc_cosh, v(nan), v(nan)},       {"tanh", tamvex_acc_tanh, v(-0.0), v(-0.0)},
+        {"tanh", tamvex_acc_tanh, v(inf), v(1.0)},       {"tanh", tamvex_acc_tanh, v(-inf), v(-1.0)},
+        {"tanh", tamvex_acc_tanh, v(nan), v(nan)},
     };
     for (const auto &c : cases)
         EXPECT_TRUE(same_value(c.f(c.x), c.want)) << c.name << " " << hex(c.x) << " gives " << hex(c.f(c.x));
@@ -340,6 +374,7 @@ TEST(Accurate, KernelsOnTwoLanesGiveTheScalarBits)
         dd2 f;
         dd2 inner = k::log_parts<two_lane>(pos, two_lane::splat(0.0), &eo, &f);
         dd2 lg = k::log_join<two_lane>(eo, _tamvex_acc_ln2, tvx::acc::dd_sub<two_lane>(f, inner));
+        dd2 sh = k::sinh_small<two_lane>(in), th = k::tanh_small<two_lane>(in);
         for (int n = 0; n < 2; n++) {
             if (std::fabs(hi(x[n])) < 700.0) {
                 EXPECT_TRUE(oracle::same_bits(v(e.hi.a[n], e.lo.a[n]), tamvex_acc_exp(x[n]))) << hex(x[n]);
@@ -348,6 +383,10 @@ TEST(Accurate, KernelsOnTwoLanesGiveTheScalarBits)
                 EXPECT_TRUE(oracle::same_bits(v(em1.hi.a[n], em1.lo.a[n]), tamvex_acc_expm1(x[n]))) << hex(x[n]);
             }
             EXPECT_TRUE(oracle::same_bits(v(lg.hi.a[n], lg.lo.a[n]), tamvex_acc_log(ax[n]))) << hex(ax[n]);
+            if (std::fabs(hi(x[n])) <= 0.5 && hi(x[n]) != 0.0) {
+                EXPECT_TRUE(oracle::same_bits(v(sh.hi.a[n], sh.lo.a[n]), tamvex_acc_sinh(x[n]))) << hex(x[n]);
+                EXPECT_TRUE(oracle::same_bits(v(th.hi.a[n], th.lo.a[n]), tamvex_acc_tanh(x[n]))) << hex(x[n]);
+            }
         }
     }
 }

@@ -73,11 +73,13 @@ def generate():
     out.append(array("_tamvex_acc_inv_ln10", dd(1 / mpmath.log(10)), "1/ln10 = 0.43429448190325182765..., double-double"))
     out.append(array("_tamvex_acc_ln2_dd", dd(ln2), "ln2 = 0.6931471805599453094..., double-double"))
     # expm1 polynomial: 1/n! for n = 3..6 as double-doubles, n = 7..11 as binary64.
-    fact = [mpmath.factorial(n) for n in range(12)]
+    fact = [mpmath.factorial(n) for n in range(32)]
     out.append(array("_tamvex_acc_expm1_dd", [x for n in range(3, 7) for x in dd(1 / fact[n])],
                      "1/3!, 1/4!, 1/5!, 1/6! as double-doubles {hi, lo}"))
     out.append(array("_tamvex_acc_expm1_d", [nearest(1 / fact[n]) for n in range(7, 12)],
                      "1/7! .. 1/11!, binary64"))
+    out.append(array("_tamvex_acc_inv_fact", [x for n in range(32) for x in dd(1 / fact[n])],
+                     "1/n! for n = 0..31 as double-doubles {hi, lo} (sinh and cosh series)"))
     # log1p series: R = sum_k 2 s^(2k) / (2k + 1): k = 1..9 as double-doubles, 10..21 as binary64.
     out.append(array("_tamvex_acc_log_dd", [x for k in range(1, 10) for x in dd(mpmath.mpf(2) / (2 * k + 1))],
                      "2/3, 2/5, ..., 2/19 as double-doubles {hi, lo}"))
