@@ -176,6 +176,7 @@ struct TamvexAcc {
     static void log2(T &r, const T &a) { r.v = tamvex_acc_log2(a.v); }
     static void log10(T &r, const T &a) { r.v = tamvex_acc_log10(a.v); }
     static void log1p(T &r, const T &a) { r.v = tamvex_acc_log1p(a.v); }
+    static void sqrt(T &r, const T &a) { r.v = tamvex_acc_sqrt(a.v); }
     static void sinh(T &r, const T &a) { r.v = tamvex_acc_sinh(a.v); }
     static void cosh(T &r, const T &a) { r.v = tamvex_acc_cosh(a.v); }
     static void tanh(T &r, const T &a) { r.v = tamvex_acc_tanh(a.v); }
@@ -605,6 +606,7 @@ void register_all()
     TVX_REGISTER_ACC(exp2, uniform_pairs(-30, 30), Quad{});
     TVX_REGISTER_ACC(expm1, uniform_pairs(-2, 2), Quad{});
     TVX_REGISTER_ACC(log1p, log_uniform_pairs(-10, 3, false), Quad{});
+    TVX_REGISTER_ACC(sqrt, log_uniform_pairs(-10, 10, false), Tamvex{}, DD{}, Quad{});
     TVX_REGISTER_ACC(sinh, uniform_pairs(-20, 20), Tamvex{}, DD{}, Quad{});
     TVX_REGISTER_ACC(tanh, uniform_pairs(-10, 10), Tamvex{}, DD{}, Quad{});
 

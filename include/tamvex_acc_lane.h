@@ -16,6 +16,7 @@
  *   L::mul_err(a, b, p)       a*b - p for p = a*b (Dekker's split, no FMA),
  *                             exact while the partial products stay normal;
  *   L::nearest(v)             the integer nearest v, ties to even, |v| < 2^51;
+ *   L::sqrt(v)                the square root, correctly rounded (IEEE);
  *   L::row(table, k)          {table[2k], table[2k + 1]} for the integral k
  *                             (a gather on vector lanes);
  *   L::scale2(v, m)           v * 2^m for integral m in [-1022, 1023] (exact
@@ -49,6 +50,7 @@
 #endif
 
 #include <stdint.h>
+#include <math.h>
 #include <string.h>
 
 #include "tamvex.h"
@@ -75,6 +77,7 @@ struct scalar_lane {
     static D mul_err(D a, D b, D p) { return _tamvex_dekker_err(a, b, p); }
     /* Adding and taking away 1.5 * 2^52 leaves the integer nearest v. */
     static D nearest(D v) { return (v + 0x1.8p52) - 0x1.8p52; }
+    static D sqrt(D v) { return ::sqrt(v); }
     static void row(const double *table, D k, D *hi, D *lo)
     {
         int i = (int)k;

@@ -9,7 +9,7 @@
  * tvx::acc::exp in the class layer (tamvex_accurate.hpp).  The design
  * functions keep their names and their bits.
  *
- * Functions: exp, exp2, expm1, log, log2, log10, log1p, sinh, cosh, tanh
+ * Functions: exp, exp2, expm1, log, log2, log10, log1p, sqrt, sinh, cosh, tanh
  * (tanh within 3u^2 between 1/2 and 38.5), and floor, ceil, trunc, rint with
  * numpy's special values.
  *
@@ -358,6 +358,32 @@ template <class L> inline dd<L> tanh_mid(dd<L> x)
     return dd_sub<L>(dd<L>{L::splat(1.0), L::splat(0.0)}, t);
 }
 
+/*
+ * sqrt x for a normalised x with a leading part in [2^-900, 2^900].
+ * Method: y = sqrt(x.hi) correctly rounded, the residual r = x - y^2 with
+ * y^2 = p + e exact (two-product) and x.hi - p exact (Sterbenz's lemma: y^2
+ * lies within 2 ulps of x.hi), so r = (x.hi - p) - e + x.lo is formed with
+ * one rounding below u^2 |r|; then sqrt(y^2 + r) = y + c - c^2/(2y) + ...,
+ * c = r/(2y), the quotient as c.hi = r.hi/(2y) and c.lo the quotient of its
+ * own remainder (exact product 2y c.hi): c within 2^-104 of itself.
+ * Budget: |c| <= 2^-52 y, so c's error is below 2^-156 y, the next term of
+ * the series (c^3/(2 y^2)) below 2^-158 y, c^2/(2y) in binary64 within
+ * 2^-160 y; the last rounding of the trailing part 1u^2.  Aim 1u^2.
+ */
+template <class L> inline dd<L> sqrt_main(dd<L> x)
+{
+    typedef typename L::D D;
+    D y = L::sqrt(x.hi);
+    dd<L> sq = dd_two_prod<L>(y, y);
+    dd<L> r = dd_add_d<L>(dd_two_sum<L>(x.hi - sq.hi, -sq.lo), x.lo);
+    D twice = y + y;
+    D ch = r.hi / twice;
+    dd<L> back = dd_two_prod<L>(twice, ch);
+    D cl = (((r.hi - back.hi) - back.lo) + r.lo) / twice;
+    dd<L> s = dd_fast<L>(y, ch);
+    return dd_fast<L>(s.hi, s.lo + (cl - (ch * ch) / twice));
+}
+
 }  // namespace kernel
 }  // namespace acc
 }  // namespace tvx
@@ -540,6 +566,36 @@ static inline tamvex tamvex_acc_expm1(tamvex x)
     double m, j;
     _tamvex_acc_dd r = tvx::acc::kernel::exp_reduce<L>(_tamvex_acc_in(x), &m, &j);
     return _tamvex_acc_out(tvx::acc::kernel::expm1_from<L>(tvx::acc::kernel::expm1_table<L>(r, j), m));
+}
+
+/*
+ * Square root, within 1u^2 (kernel::sqrt_main) for every positive x, the
+ * subnormal range included: leading parts below 2^-900 are scaled by 2^200
+ * and the root by 2^-100, those above 2^900 by 2^-200 and 2^100 (exact).
+ * Special values: sqrt(+-0) = +-0, sqrt(x < 0) = NaN (also -inf),
+ * sqrt(+inf) = +inf, NaN -> NaN.
+ */
+static inline tamvex tamvex_acc_sqrt(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double hi = _tamvex_hi(x), lo = _tamvex_lo(x);
+    double in = 1.0, out = 1.0;
+    if (TAMVEX_UNLIKELY(!(hi >= 0x1p-900 && hi <= 0x1p900))) {
+        if (hi == 0.0 && lo == 0.0)
+            return x;
+        if (!(hi >= 0.0) || (hi == 0.0 && lo < 0.0))
+            return tamvex_from_double(NAN);
+        if (hi > DBL_MAX)
+            return x;
+        if (hi == 0.0) {
+            hi = lo;
+            lo = 0.0;
+        }
+        in = hi < 1.0 ? 0x1p200 : 0x1p-200;
+        out = hi < 1.0 ? 0x1p-100 : 0x1p100;
+    }
+    _tamvex_acc_dd r = tvx::acc::kernel::sqrt_main<L>(_tamvex_acc_dd{hi * in, lo * in});
+    return tamvex_from_hi_lo(r.hi * out, r.lo * out);
 }
 
 /* |x| and the sign of hi, for the odd and even hyperbolic functions. */

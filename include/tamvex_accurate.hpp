@@ -20,6 +20,7 @@ inline float128 log(float128 x) { return tamvex_acc_log(x.data); }
 inline float128 log2(float128 x) { return tamvex_acc_log2(x.data); }
 inline float128 log10(float128 x) { return tamvex_acc_log10(x.data); }
 inline float128 log1p(float128 x) { return tamvex_acc_log1p(x.data); }
+inline float128 sqrt(float128 x) { return tamvex_acc_sqrt(x.data); }
 inline float128 sinh(float128 x) { return tamvex_acc_sinh(x.data); }
 inline float128 cosh(float128 x) { return tamvex_acc_cosh(x.data); }
 inline float128 tanh(float128 x) { return tamvex_acc_tanh(x.data); }

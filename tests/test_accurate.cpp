@@ -94,6 +94,7 @@ const domain domains[] = {
          tamvex x = oracle::random_tamvex(r, -4, 9);
          return hi(x) > 709.0 ? tamvex_neg(x) : x;
      }},
+    {"sqrt, 2^-1074..2^1023", tamvex_acc_sqrt, mpfr_sqrt, 1.0, [](std::mt19937_64 &r) { return positive(r, -1074, 1023); }},
     {"sinh, |x| 2^-1000..1", tamvex_acc_sinh, mpfr_sinh, B, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1000, 0); }},
     {"sinh, |x| 1..710.47", tamvex_acc_sinh, mpfr_sinh, B,
      [](std::mt19937_64 &r) {
@@ -239,6 +240,11 @@ TEST(Accurate, SpecialValues)
         {"cosh", tamvex_acc_cosh, v(nan), v(nan)},       {"tanh", tamvex_acc_tanh, v(-0.0), v(-0.0)},
         {"tanh", tamvex_acc_tanh, v(inf), v(1.0)},       {"tanh", tamvex_acc_tanh, v(-inf), v(-1.0)},
         {"tanh", tamvex_acc_tanh, v(nan), v(nan)},
+        {"sqrt", tamvex_acc_sqrt, v(-0.0), v(-0.0)},     {"sqrt", tamvex_acc_sqrt, v(0.0), v(0.0)},
+        {"sqrt", tamvex_acc_sqrt, v(-1e-300), v(nan)},   {"sqrt", tamvex_acc_sqrt, v(-inf), v(nan)},
+        {"sqrt", tamvex_acc_sqrt, v(inf), v(inf)},       {"sqrt", tamvex_acc_sqrt, v(nan), v(nan)},
+        {"sqrt", tamvex_acc_sqrt, v(4.0), v(2.0)},       {"sqrt", tamvex_acc_sqrt, v(0x1p-1074), v(0x1p-537)},
+        {"sqrt", tamvex_acc_sqrt, v(0x1p-1022, 0.0), v(0x1p-511)},
     };
     for (const auto &c : cases)
         EXPECT_TRUE(same_value(c.f(c.x), c.want)) << c.name << " " << hex(c.x) << " gives " << hex(c.f(c.x));
@@ -248,6 +254,8 @@ TEST(Accurate, SpecialValues)
     EXPECT_LE(error_u2(tamvex_acc_exp2, mpfr_exp2, v(1023.9999999999999)), B);
     EXPECT_LE(error_u2(tamvex_acc_log, mpfr_log, v(DBL_MAX, 0x1p969)), B);
     EXPECT_LE(error_u2(tamvex_acc_log, mpfr_log, v(0x1p-1074)), B);
+    EXPECT_LE(error_u2(tamvex_acc_sqrt, mpfr_sqrt, v(DBL_MAX, 0x1p969)), 1.0);
+    EXPECT_LE(error_u2(tamvex_acc_sqrt, mpfr_sqrt, v(0x1.fffffffffffffp-1023)), 1.0);
     EXPECT_LE(error_u2(tamvex_acc_log1p, mpfr_log1p, v(DBL_MAX)), B);
 }
 
@@ -348,6 +356,7 @@ struct two_lane {
     }
     static D mul_err(D x, D y, D p) { return two{{S::mul_err(x.a[0], y.a[0], p.a[0]), S::mul_err(x.a[1], y.a[1], p.a[1])}}; }
     static D nearest(D x) { return two{{S::nearest(x.a[0]), S::nearest(x.a[1])}}; }
+    static D sqrt(D x) { return two{{S::sqrt(x.a[0]), S::sqrt(x.a[1])}}; }
     static void row(const double *table, D k, D *h, D *l)
     {
         for (int i = 0; i < 2; i++)
@@ -375,6 +384,7 @@ TEST(Accurate, KernelsOnTwoLanesGiveTheScalarBits)
         dd2 inner = k::log_parts<two_lane>(pos, two_lane::splat(0.0), &eo, &f);
         dd2 lg = k::log_join<two_lane>(eo, _tamvex_acc_ln2, tvx::acc::dd_sub<two_lane>(f, inner));
         dd2 sh = k::sinh_small<two_lane>(in), th = k::tanh_small<two_lane>(in);
+        dd2 rt = k::sqrt_main<two_lane>(pos);
         for (int n = 0; n < 2; n++) {
             if (std::fabs(hi(x[n])) < 700.0) {
                 EXPECT_TRUE(oracle::same_bits(v(e.hi.a[n], e.lo.a[n]), tamvex_acc_exp(x[n]))) << hex(x[n]);
@@ -383,6 +393,7 @@ TEST(Accurate, KernelsOnTwoLanesGiveTheScalarBits)
                 EXPECT_TRUE(oracle::same_bits(v(em1.hi.a[n], em1.lo.a[n]), tamvex_acc_expm1(x[n]))) << hex(x[n]);
             }
             EXPECT_TRUE(oracle::same_bits(v(lg.hi.a[n], lg.lo.a[n]), tamvex_acc_log(ax[n]))) << hex(ax[n]);
+            EXPECT_TRUE(oracle::same_bits(v(rt.hi.a[n], rt.lo.a[n]), tamvex_acc_sqrt(ax[n]))) << hex(ax[n]);
             if (std::fabs(hi(x[n])) <= 0.5 && hi(x[n]) != 0.0) {
                 EXPECT_TRUE(oracle::same_bits(v(sh.hi.a[n], sh.lo.a[n]), tamvex_acc_sinh(x[n]))) << hex(x[n]);
                 EXPECT_TRUE(oracle::same_bits(v(th.hi.a[n], th.lo.a[n]), tamvex_acc_tanh(x[n]))) << hex(x[n]);
@@ -399,6 +410,8 @@ TEST(Accurate, ClassLayer)
     EXPECT_TRUE(oracle::same_bits(tvx::acc::log1p(x).data, tamvex_acc_log1p(x.data)));
     EXPECT_TRUE(oracle::same_bits(tvx::acc::log10(x).data, tamvex_acc_log10(x.data)));
     EXPECT_TRUE(oracle::same_bits(tvx::acc::rint(x).data, tamvex_acc_rint(x.data)));
+    EXPECT_TRUE(oracle::same_bits(tvx::acc::sqrt(x).data, tamvex_acc_sqrt(x.data)));
+    EXPECT_TRUE(oracle::same_bits(tvx::acc::tanh(x).data, tamvex_acc_tanh(x.data)));
 }
 
 }  // namespace
