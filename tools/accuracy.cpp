@@ -756,6 +756,16 @@ int write_report(int n, int acc_n, const char *path)
         }
         out += std::string("| ") + g.title + " | " + figures + " | " + g.limits + " |\n";
     }
+    out += "\n## The accurate family\n\n"
+           "The rows named `acc ...` measure the accurate family (`tamvex_acc_exp` and so on in\n"
+           "`tamvex_accurate.h`, `tvx::acc::exp` in `tamvex_accurate.hpp`), on " + std::to_string(acc_n) +
+           " random inputs per row. Each promises\n"
+           "2u^2 relative wherever its result is at least 2^-969 in magnitude (sqrt 1u^2; tanh 3u^2 from\n"
+           "1/2 to 38.5), and `tamvex_accuracy --ci` fails if a row's first 1000 samples exceed it; the\n"
+           "error budget of each step is in the header comments. Below 2^-969 the trailing part of a\n"
+           "result is subnormal: the error there is bounded by 2^-1074 per part (the `acc exp` row below\n"
+           "-669 shows it). The design's functions above keep their bits; tests/test_accurate.cpp checks\n"
+           "the family's hard cases and special values (C99 Annex F, numpy's float64).\n";
     out += "\n## Precision limits kept on purpose\n\n";
     out += KEPT_LIMITS;
 
