@@ -9,9 +9,9 @@
  * tvx::acc::exp in the class layer (tamvex_accurate.hpp).  The design
  * functions keep their names and their bits.
  *
- * Functions: exp, exp2, expm1, log, log2, log10, log1p, sqrt, sinh, cosh, tanh
- * (tanh within 3u^2 between 1/2 and 38.5), and floor, ceil, trunc, rint with
- * numpy's special values.
+ * Functions: exp, exp2, expm1, log, log2, log10, log1p, sqrt, sinh, cosh,
+ * tanh, atanh (tanh within 3u^2 between 1/2 and 38.5, atanh from 0.17 on),
+ * and floor, ceil, trunc, rint with numpy's special values.
  *
  * Each algorithm is written once, as a template over the lane type L of
  * tamvex_acc_lane.h (namespace tvx::acc::kernel); the flat functions here
@@ -66,14 +66,11 @@ namespace kernel {
  * part).  The bounds are far from simultaneous: 2u^2 is the aim, 1.6u^2 the
  * worst measured.
  */
-template <class L> inline dd<L> log1p_inner(dd<L> f)
+/* R = sum_{k>=1} 2 s^(2k)/(2k + 1) = 2 atanh(s)/s - 2 from w = s^2 <= 0.0295
+ * (the series of log1p_inner, described there). */
+template <class L> inline dd<L> atanh_series(dd<L> w)
 {
     typedef typename L::D D;
-    dd<L> den = dd_add_d<L>(f, L::splat(2.0));
-    D q1 = f.hi / den.hi;
-    dd<L> rem = dd_sub<L>(f, dd_mul_d<L>(den, q1));
-    dd<L> s = dd_fast<L>(q1, rem.hi / den.hi);
-    dd<L> w = dd_mul<L>(s, s);
     D q = L::splat(_tamvex_acc_log_d[11]);
     for (int i = 10; i >= 0; i--)
         q = L::splat(_tamvex_acc_log_d[i]) + w.hi * q;
@@ -87,7 +84,17 @@ template <class L> inline dd<L> log1p_inner(dd<L> f)
         even = dd_add_dominant<L>(dd_const<L>(_tamvex_acc_log_dd + 4 * i), dd_mul<L>(W, even));
         odd = dd_add_dominant<L>(dd_const<L>(_tamvex_acc_log_dd + 4 * i + 2), i == 3 ? odd : dd_mul<L>(W, odd));
     }
-    dd<L> acc = dd_mul<L>(w, dd_add_dominant<L>(even, dd_mul<L>(w, odd)));
+    return dd_mul<L>(w, dd_add_dominant<L>(even, dd_mul<L>(w, odd)));
+}
+
+template <class L> inline dd<L> log1p_inner(dd<L> f)
+{
+    typedef typename L::D D;
+    dd<L> den = dd_add_d<L>(f, L::splat(2.0));
+    D q1 = f.hi / den.hi;
+    dd<L> rem = dd_sub<L>(f, dd_mul_d<L>(den, q1));
+    dd<L> s = dd_fast<L>(q1, rem.hi / den.hi);
+    dd<L> acc = atanh_series<L>(dd_mul<L>(s, s));
     dd<L> hfsq = dd_scale<L>(dd_mul<L>(f, f), L::splat(0.5));
     return dd_sub<L>(hfsq, dd_mul<L>(s, dd_add<L>(hfsq, acc)));
 }
@@ -384,6 +391,15 @@ template <class L> inline dd<L> sqrt_main(dd<L> x)
     return dd_fast<L>(s.hi, s.lo + (cl - (ch * ch) / twice));
 }
 
+/* atanh x for |x| <= 0.1716: x + x R/2 (atanh_series at w = x^2).  x is
+ * exact and x R/2 below 0.011 |x|: its error counts for a hundredth, the
+ * last addition 1u^2.  Aim 1u^2. */
+template <class L> inline dd<L> atanh_small(dd<L> x)
+{
+    dd<L> r = atanh_series<L>(dd_mul<L>(x, x));
+    return dd_add<L>(x, dd_scale<L>(dd_mul<L>(x, r), L::splat(0.5)));
+}
+
 }  // namespace kernel
 }  // namespace acc
 }  // namespace tvx
@@ -678,6 +694,57 @@ static inline tamvex tamvex_acc_tanh(tamvex x)
     } else {
         double t = a.hi < 400.0 ? -2.0 * _tamvex_hi(tamvex_acc_exp(tamvex_from_double(-2.0 * a.hi))) : 0.0;
         r = _tamvex_acc_dd{1.0, t};
+    }
+    return tamvex_from_hi_lo(sign * r.hi, sign * r.lo);
+}
+
+/*
+ * Inverse hyperbolic tangent, atanh x = -atanh(-x): the series for
+ * |x| <= 0.1716 (kernel::atanh_small, within 1u^2, tiny arguments keep
+ * their trailing part); beyond, log1p(q)/2 for q = 2|x|/(1 - |x|): 1 - |x|
+ * exactly as a double-double v and a rest (two-sums), q by dd_div, and the
+ * quotient's own error passed on: with the remainder rho = 2|x| - q (v +
+ * rest) (exact products of the parts, below 2^-100 of 2|x|),
+ * log1p(2|x|/(v + rest)) = log1p(q) + rho/(1 + |x|) to within 2^-150.
+ * Budget: log1p's 2u^2 at q (measured 1.7u^2 just above sqrt(2) - 1, where
+ * log1p takes ln2 + log1p(f) with a cancellation of 2), and the last
+ * additions: within 3u^2 (worst measured in docs/accuracy.md).
+ * Special values: atanh(+-0) = +-0, atanh(+-1) = +-inf, |x| > 1 -> NaN,
+ * NaN -> NaN.
+ */
+static inline tamvex tamvex_acc_atanh(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double sign;
+    _tamvex_acc_dd a = _tamvex_acc_abs(x, &sign), r;
+    if (a.hi == 0.0 || isnan(a.hi))
+        return x;
+    if (a.hi <= 0.1716) {
+        r = tvx::acc::kernel::atanh_small<L>(a);
+    } else {
+        if (!(a.hi < 1.0 || (a.hi == 1.0 && a.lo < 0.0)))
+            return tamvex_from_double(a.hi == 1.0 && a.lo == 0.0 ? sign * INFINITY : NAN);
+        /* v + verr = 1 - |x| exactly: a two-sum, then the trailing sum's
+         * own error. */
+        _tamvex_acc_dd w = tvx::acc::dd_two_sum<L>(1.0, -a.hi);
+        double c = w.lo - a.lo;
+        double verr = _tamvex_two_sum_err(w.lo, -a.lo, c);
+        _tamvex_acc_dd v = tvx::acc::dd_fast<L>(w.hi, c);
+        _tamvex_acc_dd a2 = {2.0 * a.hi, 2.0 * a.lo};
+        _tamvex_acc_dd q = tvx::acc::dd_div<L>(a2, v);
+        /* rho = a2 - q v: the products of the parts exact, the terms of
+         * size u |a2|, which cancel down to u^2 |a2|, summed in
+         * double-double. */
+        _tamvex_acc_dd p0 = tvx::acc::dd_two_prod<L>(q.hi, v.hi);
+        _tamvex_acc_dd p1 = tvx::acc::dd_two_prod<L>(q.hi, v.lo);
+        _tamvex_acc_dd p2 = tvx::acc::dd_two_prod<L>(q.lo, v.hi);
+        _tamvex_acc_dd t = tvx::acc::dd_two_sum<L>(a2.hi - p0.hi, -p0.lo);
+        t = tvx::acc::dd_add<L>(t, tvx::acc::dd_two_sum<L>(a2.lo, -p1.hi));
+        t = tvx::acc::dd_add_d<L>(t, -p2.hi);
+        double rho = t.hi + ((((t.lo - p1.lo) - p2.lo) - q.lo * v.lo) - q.hi * verr);
+        _tamvex_acc_dd l = _tamvex_acc_in(tamvex_acc_log1p(_tamvex_acc_out(q)));
+        l = tvx::acc::dd_add_d<L>(l, rho / (1.0 + a.hi));
+        r = _tamvex_acc_dd{l.hi * 0.5, l.lo * 0.5};
     }
     return tamvex_from_hi_lo(sign * r.hi, sign * r.lo);
 }

@@ -95,6 +95,14 @@ const domain domains[] = {
          return hi(x) > 709.0 ? tamvex_neg(x) : x;
      }},
     {"sqrt, 2^-1074..2^1023", tamvex_acc_sqrt, mpfr_sqrt, 1.0, [](std::mt19937_64 &r) { return positive(r, -1074, 1023); }},
+    {"atanh, |x| 2^-1000..0.17", tamvex_acc_atanh, mpfr_atanh, 1.0 * B, [](std::mt19937_64 &r) {
+         tamvex x = oracle::random_tamvex(r, -1000, -3);
+         return std::fabs(hi(x)) > 0.1716 ? tamvex_neg(v(0.1, hi(x) * 0x1p-60)) : x;
+     }},
+    {"atanh, |x| 0.17..1", tamvex_acc_atanh, mpfr_atanh, 3.0,
+     [](std::mt19937_64 &r) { return with_tail(r, std::copysign(0.17 + 0.83 * std::ldexp(double(r() >> 11), -53), oracle::random_double(r, 0, 0))); }},
+    {"atanh, near +-1", tamvex_acc_atanh, mpfr_atanh, 3.0,
+     [](std::mt19937_64 &r) { return with_tail(r, std::copysign(1.0 - std::fabs(oracle::random_double(r, -52, -2)), oracle::random_double(r, 0, 0))); }},
     {"sinh, |x| 2^-1000..1", tamvex_acc_sinh, mpfr_sinh, B, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1000, 0); }},
     {"sinh, |x| 1..710.47", tamvex_acc_sinh, mpfr_sinh, B,
      [](std::mt19937_64 &r) {
@@ -163,6 +171,7 @@ TEST(Accurate, HardCases)
         {"log10", tamvex_acc_log10, mpfr_log10, near1}, {"log1p", tamvex_acc_log1p, mpfr_log1p, tiny},
         {"expm1", tamvex_acc_expm1, mpfr_expm1, tiny}, {"exp", tamvex_acc_exp, mpfr_exp, big},
         {"sinh", tamvex_acc_sinh, mpfr_sinh, tiny},   {"tanh", tamvex_acc_tanh, mpfr_tanh, tiny},
+        {"atanh", tamvex_acc_atanh, mpfr_atanh, tiny},
         {"sinh", tamvex_acc_sinh, mpfr_sinh, big},    {"cosh", tamvex_acc_cosh, mpfr_cosh, big},
         {"expm1", tamvex_acc_expm1, mpfr_expm1, big},
     };
@@ -240,6 +249,10 @@ TEST(Accurate, SpecialValues)
         {"cosh", tamvex_acc_cosh, v(nan), v(nan)},       {"tanh", tamvex_acc_tanh, v(-0.0), v(-0.0)},
         {"tanh", tamvex_acc_tanh, v(inf), v(1.0)},       {"tanh", tamvex_acc_tanh, v(-inf), v(-1.0)},
         {"tanh", tamvex_acc_tanh, v(nan), v(nan)},
+        {"atanh", tamvex_acc_atanh, v(-0.0), v(-0.0)},   {"atanh", tamvex_acc_atanh, v(1.0), v(inf)},
+        {"atanh", tamvex_acc_atanh, v(-1.0), v(-inf)},   {"atanh", tamvex_acc_atanh, v(1.0, 0x1p-60), v(nan)},
+        {"atanh", tamvex_acc_atanh, v(-2.0), v(nan)},    {"atanh", tamvex_acc_atanh, v(inf), v(nan)},
+        {"atanh", tamvex_acc_atanh, v(nan), v(nan)},
         {"sqrt", tamvex_acc_sqrt, v(-0.0), v(-0.0)},     {"sqrt", tamvex_acc_sqrt, v(0.0), v(0.0)},
         {"sqrt", tamvex_acc_sqrt, v(-1e-300), v(nan)},   {"sqrt", tamvex_acc_sqrt, v(-inf), v(nan)},
         {"sqrt", tamvex_acc_sqrt, v(inf), v(inf)},       {"sqrt", tamvex_acc_sqrt, v(nan), v(nan)},
@@ -385,6 +398,7 @@ TEST(Accurate, KernelsOnTwoLanesGiveTheScalarBits)
         dd2 lg = k::log_join<two_lane>(eo, _tamvex_acc_ln2, tvx::acc::dd_sub<two_lane>(f, inner));
         dd2 sh = k::sinh_small<two_lane>(in), th = k::tanh_small<two_lane>(in);
         dd2 rt = k::sqrt_main<two_lane>(pos);
+        dd2 at = k::atanh_small<two_lane>(in);
         for (int n = 0; n < 2; n++) {
             if (std::fabs(hi(x[n])) < 700.0) {
                 EXPECT_TRUE(oracle::same_bits(v(e.hi.a[n], e.lo.a[n]), tamvex_acc_exp(x[n]))) << hex(x[n]);
@@ -397,6 +411,9 @@ TEST(Accurate, KernelsOnTwoLanesGiveTheScalarBits)
             if (std::fabs(hi(x[n])) <= 0.5 && hi(x[n]) != 0.0) {
                 EXPECT_TRUE(oracle::same_bits(v(sh.hi.a[n], sh.lo.a[n]), tamvex_acc_sinh(x[n]))) << hex(x[n]);
                 EXPECT_TRUE(oracle::same_bits(v(th.hi.a[n], th.lo.a[n]), tamvex_acc_tanh(x[n]))) << hex(x[n]);
+            }
+            if (std::fabs(hi(x[n])) <= 0.1716 && hi(x[n]) != 0.0) {
+                EXPECT_TRUE(oracle::same_bits(v(at.hi.a[n], at.lo.a[n]), tamvex_acc_atanh(x[n]))) << hex(x[n]);
             }
         }
     }

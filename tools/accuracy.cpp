@@ -468,6 +468,10 @@ const std::vector<Row> rows = {
     unary("acc tanh", tamvex_acc_tanh, mpfr_tanh, both(0.5, 38.5, "|x| in [1/2, 38.5]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106,
           "1 - 2/(e^(2x) + 1): the quotient's error and the last difference's add up", "1/2 to 38.5"),
     unary("acc tanh", tamvex_acc_tanh, mpfr_tanh, both(38.5, 1e300, "|x| in [38.5, 1e300]"), REL, ACC, ACC_TEXT, ACC, "", "from 38.5"),
+    unary("acc atanh", tamvex_acc_atanh, mpfr_atanh, both(0x1p-1000, 0.1716, "|x| in [2^-1000, 0.1716]"), REL, ACC, ACC_TEXT, ACC, "", "\\|x\\| to 0.17"),
+    unary("acc atanh", tamvex_acc_atanh, mpfr_atanh, both(0.1716, 0.999, "|x| in [0.1716, 0.999]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106,
+          "log1p(2x/(1 - x))/2: log1p's error just above sqrt(2) - 1 and the last additions add up", "0.17 to 0.999"),
+    unary("acc atanh", tamvex_acc_atanh, mpfr_atanh, around(1.0, 0x1p-100, 0x1p-10, -1, "x = 1 - t, t in [2^-100, 2^-10]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106, "", "near 1"),
     unary("acc floor", tamvex_acc_floor, m_floor, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
     unary("acc ceil", tamvex_acc_ceil, m_ceil, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
     unary("acc trunc", tamvex_acc_trunc, m_trunc, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
@@ -679,6 +683,7 @@ const Glance kGlance[] = {
     {"acc sinh", "acc sinh", "none (negative x as positive: no loss below -669)"},
     {"acc cosh", "acc cosh", "none"},
     {"acc tanh", "acc tanh", "within 3u^2 (not 2) from 1/2 to 38.5"},
+    {"acc atanh", "acc atanh", "within 3u^2 (not 2) from 0.17 to 1"},
     {"acc floor,acc ceil,acc trunc,acc rint", "acc floor, ceil, trunc, rint", "none"},
     {"fmod", "fmod", "quotients below 2^53 keep the written steps, within 2^-103 \\|a\\|; larger ones are exact"},
     {"write", "text, writing (32 digits)", "fixed layout below 1: the digits count from the first place "
