@@ -180,6 +180,7 @@ struct TamvexAcc {
     static void sinh(T &r, const T &a) { r.v = tamvex_acc_sinh(a.v); }
     static void cosh(T &r, const T &a) { r.v = tamvex_acc_cosh(a.v); }
     static void tanh(T &r, const T &a) { r.v = tamvex_acc_tanh(a.v); }
+    static void atanh(T &r, const T &a) { r.v = tamvex_acc_atanh(a.v); }
 };
 
 struct DD {
@@ -276,6 +277,7 @@ struct Quad {
     static void log2(T &r, const T &a) { r = log2q(a); }
     static void log10(T &r, const T &a) { r = log10q(a); }
     static void log1p(T &r, const T &a) { r = log1pq(a); }
+    static void atanh(T &r, const T &a) { r = atanhq(a); }
     static void str(char *buf, size_t n, const T &x) { quadmath_snprintf(buf, n, "%.31Qe", x); }
     static void parse(T &r, const char *s) { r = strtoflt128(s, nullptr); }
 };
@@ -609,6 +611,7 @@ void register_all()
     TVX_REGISTER_ACC(sqrt, log_uniform_pairs(-10, 10, false), Tamvex{}, DD{}, Quad{});
     TVX_REGISTER_ACC(sinh, uniform_pairs(-20, 20), Tamvex{}, DD{}, Quad{});
     TVX_REGISTER_ACC(tanh, uniform_pairs(-10, 10), Tamvex{}, DD{}, Quad{});
+    TVX_REGISTER_ACC(atanh, uniform_pairs(-0.99, 0.99), Quad{});
 
     // Text: 32 significant digits out, a 32-digit text in.
     static const std::vector<Pair> values = log_uniform_pairs(-20, 20, true);
