@@ -181,6 +181,8 @@ struct TamvexAcc {
     static void cosh(T &r, const T &a) { r.v = tamvex_acc_cosh(a.v); }
     static void tanh(T &r, const T &a) { r.v = tamvex_acc_tanh(a.v); }
     static void atanh(T &r, const T &a) { r.v = tamvex_acc_atanh(a.v); }
+    static void asinh(T &r, const T &a) { r.v = tamvex_acc_asinh(a.v); }
+    static void acosh(T &r, const T &a) { r.v = tamvex_acc_acosh(a.v); }
 };
 
 struct DD {
@@ -278,6 +280,8 @@ struct Quad {
     static void log10(T &r, const T &a) { r = log10q(a); }
     static void log1p(T &r, const T &a) { r = log1pq(a); }
     static void atanh(T &r, const T &a) { r = atanhq(a); }
+    static void asinh(T &r, const T &a) { r = asinhq(a); }
+    static void acosh(T &r, const T &a) { r = acoshq(a); }
     static void str(char *buf, size_t n, const T &x) { quadmath_snprintf(buf, n, "%.31Qe", x); }
     static void parse(T &r, const char *s) { r = strtoflt128(s, nullptr); }
 };
@@ -612,6 +616,8 @@ void register_all()
     TVX_REGISTER_ACC(sinh, uniform_pairs(-20, 20), Tamvex{}, DD{}, Quad{});
     TVX_REGISTER_ACC(tanh, uniform_pairs(-10, 10), Tamvex{}, DD{}, Quad{});
     TVX_REGISTER_ACC(atanh, uniform_pairs(-0.99, 0.99), Quad{});
+    TVX_REGISTER_ACC(asinh, uniform_pairs(-20, 20), Quad{});
+    TVX_REGISTER_ACC(acosh, uniform_pairs(1, 20), Quad{});
 
     // Text: 32 significant digits out, a 32-digit text in.
     static const std::vector<Pair> values = log_uniform_pairs(-20, 20, true);

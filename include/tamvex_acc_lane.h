@@ -36,6 +36,9 @@
  *              plus the rest): one fast two-sum on the leading parts, the
  *              trailing parts added once: below 2u^2 of |a| + |b|, which is
  *              within 5/3 of |a + b|;
+ *   dd_add_rest  a + b as a normalised double-double plus the binary64 rest
+ *              it leaves, a + b - result, to within 2^-159 |a + b| (three
+ *              two-sums, for a logarithm to take the rest as a correction);
  *   dd_mul     exact product of the leading parts plus the cross products:
  *              below 4u^2 (measured 2u^2);
  *   dd_mul_d   a double-double times one binary64: below 3u^2;
@@ -128,6 +131,17 @@ template <class L> inline dd<L> dd_add_dominant(dd<L> a, dd<L> b)
     typename L::D s = a.hi + b.hi;
     typename L::D e = L::fast_two_sum_err(a.hi, b.hi, s);
     return dd_fast<L>(s, e + (a.lo + b.lo));
+}
+
+template <class L> inline dd<L> dd_add_rest(dd<L> a, dd<L> b, typename L::D *rest)
+{
+    dd<L> s = dd_two_sum<L>(a.hi, b.hi), t = dd_two_sum<L>(a.lo, b.lo);
+    dd<L> u = dd_two_sum<L>(s.lo, t.hi);                 /* a + b = s.hi + u + t.lo */
+    dd<L> r = dd_two_sum<L>(s.hi, u.hi);                 /*       = r + u.lo + t.lo */
+    typename L::D w = r.lo + u.lo;
+    typename L::D werr = L::two_sum_err(r.lo, u.lo, w);
+    *rest = werr + t.lo;                                 /*       = r.hi + w + rest */
+    return dd_fast<L>(r.hi, w);
 }
 
 template <class L> inline dd<L> dd_neg(dd<L> a) { return dd<L>{-a.hi, -a.lo}; }

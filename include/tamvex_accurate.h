@@ -10,8 +10,9 @@
  * functions keep their names and their bits.
  *
  * Functions: exp, exp2, expm1, log, log2, log10, log1p, sqrt, sinh, cosh,
- * tanh, atanh (tanh within 3u^2 between 1/2 and 38.5, atanh from 0.17 on),
- * and floor, ceil, trunc, rint with numpy's special values.
+ * tanh, asinh, acosh, atanh (within 3u^2: tanh between 1/2 and 38.5, atanh
+ * from 0.17 on, asinh and acosh), and floor, ceil, trunc, rint with numpy's
+ * special values.
  *
  * Each algorithm is written once, as a template over the lane type L of
  * tamvex_acc_lane.h (namespace tvx::acc::kernel); the flat functions here
@@ -747,6 +748,96 @@ static inline tamvex tamvex_acc_atanh(tamvex x)
         r = _tamvex_acc_dd{l.hi * 0.5, l.lo * 0.5};
     }
     return tamvex_from_hi_lo(sign * r.hi, sign * r.lo);
+}
+
+/* log(2^k x) for a positive finite x: the parts of log x with the exponent
+ * moved by k, joined once (kernel::log_join), as accurate as tamvex_acc_log
+ * and finite where 2^k x would overflow. */
+static inline _tamvex_acc_dd _tamvex_acc_log_scaled(tamvex x, double k)
+{
+    _tamvex_acc_dd f = {0.0, 0.0}, inner = {0.0, 0.0};
+    double e = 0.0;
+    tamvex special;
+    _tamvex_acc_log_parts(x, &f, &inner, &e, &special);
+    return tvx::acc::kernel::log_join<tvx::acc::scalar_lane>(e + k, _tamvex_acc_ln2,
+                                                             tvx::acc::dd_sub<tvx::acc::scalar_lane>(f, inner));
+}
+
+/*
+ * Inverse hyperbolic sine, asinh x = -asinh(-x), for a = |x|:
+ * log1p(a + a^2/(1 + sqrt(1 + a^2))) below 2 (no cancellation, tiny
+ * arguments keep their trailing part), log(a + sqrt(a^2 + 1)) up to 2^54,
+ * log(2a) beyond (the rest, 1/(4a^2), is below 2^-108 of it).  Below 2 the
+ * last sum's rounding is kept (dd_add_rest) and passed to log1p as the
+ * correction rest/(1 + y).  Budget: the argument's other errors (the square
+ * within 1u^2 and the quotient's 1u^2, in a term below 0.38 of the sum;
+ * tamvex_acc_sqrt's 1u^2 halved above 2), passed on damped by at most 1,
+ * and the logarithm's 2u^2: within 3u^2 (1.8u^2 the worst measured).
+ * Special values: asinh(+-0) = +-0, asinh(+-inf) = +-inf, NaN -> NaN.
+ */
+static inline tamvex tamvex_acc_asinh(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    double sign;
+    _tamvex_acc_dd a = _tamvex_acc_abs(x, &sign), r;
+    if (a.hi == 0.0 || !(a.hi <= DBL_MAX))
+        return x;
+    if (a.hi > 0x1p54) {
+        r = _tamvex_acc_log_scaled(_tamvex_acc_out(a), 1.0);
+    } else {
+        _tamvex_acc_dd sq = tvx::acc::dd_mul<L>(a, a);
+        _tamvex_acc_dd root = _tamvex_acc_in(tamvex_acc_sqrt(_tamvex_acc_out(tvx::acc::dd_add_d<L>(sq, 1.0))));
+        if (a.hi < 2.0) {
+            double rest;
+            _tamvex_acc_dd y = tvx::acc::dd_add_rest<L>(a, tvx::acc::dd_div<L>(sq, tvx::acc::dd_add_d<L>(root, 1.0)), &rest);
+            r = _tamvex_acc_in(tamvex_acc_log1p(_tamvex_acc_out(y)));
+            r = tvx::acc::dd_add_d<L>(r, rest / (1.0 + y.hi));
+        } else {
+            r = _tamvex_acc_in(tamvex_acc_log(_tamvex_acc_out(tvx::acc::dd_add<L>(a, root))));
+        }
+    }
+    return tamvex_from_hi_lo(sign * r.hi, sign * r.lo);
+}
+
+/*
+ * Inverse hyperbolic cosine for x >= 1: with t = x - 1 (exact),
+ * log1p(t + sqrt(2t + t^2)) below 2, log(x + sqrt(x^2 - 1)) up to 2^54,
+ * log(2x) beyond.  Below 2 the roundings of both sums are kept
+ * (dd_add_rest; the first moves the root by rest/(2 root)) and passed to
+ * log1p as a correction.  Budget: the root's 1u^2 (it is most of the
+ * argument near 1), log1p's 2u^2: within 3u^2 (2.1u^2 the worst measured).
+ * Special values: acosh(1) = +0, acosh(x < 1) = NaN (also -inf), acosh(+inf)
+ * = +inf, NaN -> NaN.
+ */
+static inline tamvex tamvex_acc_acosh(tamvex x)
+{
+    typedef tvx::acc::scalar_lane L;
+    _tamvex_acc_dd a = _tamvex_acc_in(x), r;
+    if (!(a.hi > 1.0 || (a.hi == 1.0 && a.lo >= 0.0)))
+        return tamvex_from_double(NAN);
+    if (a.hi > DBL_MAX)
+        return x;
+    if (a.hi > 0x1p54) {
+        r = _tamvex_acc_log_scaled(x, 1.0);
+    } else if (a.hi < 2.0) {
+        _tamvex_acc_dd t = tvx::acc::dd_two_sum<L>(a.hi - 1.0, a.lo);
+        if (t.hi == 0.0)
+            return tamvex_from_double(0.0);
+        /* t (2 + t) = 2t + t^2 and the rest of that sum, which moves the
+         * root by rest/(2 root). */
+        double prest, rest;
+        _tamvex_acc_dd prod = tvx::acc::dd_add_rest<L>(tvx::acc::dd_scale<L>(t, 2.0), tvx::acc::dd_mul<L>(t, t), &prest);
+        _tamvex_acc_dd root = _tamvex_acc_in(tamvex_acc_sqrt(_tamvex_acc_out(prod)));
+        _tamvex_acc_dd y = tvx::acc::dd_add_rest<L>(t, root, &rest);
+        rest += prest / (2.0 * root.hi);
+        r = _tamvex_acc_in(tamvex_acc_log1p(_tamvex_acc_out(y)));
+        r = tvx::acc::dd_add_d<L>(r, rest / (1.0 + y.hi));
+    } else {
+        _tamvex_acc_dd sq = tvx::acc::dd_add_d<L>(tvx::acc::dd_mul<L>(a, a), -1.0);
+        _tamvex_acc_dd root = _tamvex_acc_in(tamvex_acc_sqrt(_tamvex_acc_out(sq)));
+        r = _tamvex_acc_in(tamvex_acc_log(_tamvex_acc_out(tvx::acc::dd_add<L>(a, root))));
+    }
+    return _tamvex_acc_out(r);
 }
 
 /* ---- integral roundings with numpy's special values ------------------------

@@ -24,6 +24,8 @@ inline float128 sqrt(float128 x) { return tamvex_acc_sqrt(x.data); }
 inline float128 sinh(float128 x) { return tamvex_acc_sinh(x.data); }
 inline float128 cosh(float128 x) { return tamvex_acc_cosh(x.data); }
 inline float128 tanh(float128 x) { return tamvex_acc_tanh(x.data); }
+inline float128 asinh(float128 x) { return tamvex_acc_asinh(x.data); }
+inline float128 acosh(float128 x) { return tamvex_acc_acosh(x.data); }
 inline float128 atanh(float128 x) { return tamvex_acc_atanh(x.data); }
 inline float128 floor(float128 x) { return tamvex_acc_floor(x.data); }
 inline float128 ceil(float128 x) { return tamvex_acc_ceil(x.data); }

@@ -103,6 +103,11 @@ const domain domains[] = {
      [](std::mt19937_64 &r) { return with_tail(r, std::copysign(0.17 + 0.83 * std::ldexp(double(r() >> 11), -53), oracle::random_double(r, 0, 0))); }},
     {"atanh, near +-1", tamvex_acc_atanh, mpfr_atanh, 3.0,
      [](std::mt19937_64 &r) { return with_tail(r, std::copysign(1.0 - std::fabs(oracle::random_double(r, -52, -2)), oracle::random_double(r, 0, 0))); }},
+    {"asinh, |x| 2^-1000..2^1000", tamvex_acc_asinh, mpfr_asinh, 3.0, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1000, 1000); }},
+    {"asinh, |x| 2^-4..4", tamvex_acc_asinh, mpfr_asinh, 3.0, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -4, 2); }},
+    {"acosh, 1..2^1000", tamvex_acc_acosh, mpfr_acosh, 3.0, [](std::mt19937_64 &r) { return positive(r, 0, 1000); }},
+    {"acosh, near 1", tamvex_acc_acosh, mpfr_acosh, 3.0,
+     [](std::mt19937_64 &r) { return with_tail(r, 1.0 + std::fabs(oracle::random_double(r, -52, 0))); }},
     {"sinh, |x| 2^-1000..1", tamvex_acc_sinh, mpfr_sinh, B, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1000, 0); }},
     {"sinh, |x| 1..710.47", tamvex_acc_sinh, mpfr_sinh, B,
      [](std::mt19937_64 &r) {
@@ -171,7 +176,7 @@ TEST(Accurate, HardCases)
         {"log10", tamvex_acc_log10, mpfr_log10, near1}, {"log1p", tamvex_acc_log1p, mpfr_log1p, tiny},
         {"expm1", tamvex_acc_expm1, mpfr_expm1, tiny}, {"exp", tamvex_acc_exp, mpfr_exp, big},
         {"sinh", tamvex_acc_sinh, mpfr_sinh, tiny},   {"tanh", tamvex_acc_tanh, mpfr_tanh, tiny},
-        {"atanh", tamvex_acc_atanh, mpfr_atanh, tiny},
+        {"atanh", tamvex_acc_atanh, mpfr_atanh, tiny}, {"asinh", tamvex_acc_asinh, mpfr_asinh, tiny},
         {"sinh", tamvex_acc_sinh, mpfr_sinh, big},    {"cosh", tamvex_acc_cosh, mpfr_cosh, big},
         {"expm1", tamvex_acc_expm1, mpfr_expm1, big},
     };
@@ -253,6 +258,11 @@ TEST(Accurate, SpecialValues)
         {"atanh", tamvex_acc_atanh, v(-1.0), v(-inf)},   {"atanh", tamvex_acc_atanh, v(1.0, 0x1p-60), v(nan)},
         {"atanh", tamvex_acc_atanh, v(-2.0), v(nan)},    {"atanh", tamvex_acc_atanh, v(inf), v(nan)},
         {"atanh", tamvex_acc_atanh, v(nan), v(nan)},
+        {"asinh", tamvex_acc_asinh, v(-0.0), v(-0.0)},   {"asinh", tamvex_acc_asinh, v(-inf), v(-inf)},
+        {"asinh", tamvex_acc_asinh, v(nan), v(nan)},     {"acosh", tamvex_acc_acosh, v(1.0), v(0.0)},
+        {"acosh", tamvex_acc_acosh, v(1.0, -0x1p-60), v(nan)}, {"acosh", tamvex_acc_acosh, v(0.0), v(nan)},
+        {"acosh", tamvex_acc_acosh, v(-inf), v(nan)},    {"acosh", tamvex_acc_acosh, v(inf), v(inf)},
+        {"acosh", tamvex_acc_acosh, v(nan), v(nan)},
         {"sqrt", tamvex_acc_sqrt, v(-0.0), v(-0.0)},     {"sqrt", tamvex_acc_sqrt, v(0.0), v(0.0)},
         {"sqrt", tamvex_acc_sqrt, v(-1e-300), v(nan)},   {"sqrt", tamvex_acc_sqrt, v(-inf), v(nan)},
         {"sqrt", tamvex_acc_sqrt, v(inf), v(inf)},       {"sqrt", tamvex_acc_sqrt, v(nan), v(nan)},
@@ -268,6 +278,9 @@ TEST(Accurate, SpecialValues)
     EXPECT_LE(error_u2(tamvex_acc_log, mpfr_log, v(DBL_MAX, 0x1p969)), B);
     EXPECT_LE(error_u2(tamvex_acc_log, mpfr_log, v(0x1p-1074)), B);
     EXPECT_LE(error_u2(tamvex_acc_sqrt, mpfr_sqrt, v(DBL_MAX, 0x1p969)), 1.0);
+    EXPECT_LE(error_u2(tamvex_acc_asinh, mpfr_asinh, v(DBL_MAX, 0x1p969)), 3.0);
+    EXPECT_LE(error_u2(tamvex_acc_acosh, mpfr_acosh, v(DBL_MAX)), 3.0);
+    EXPECT_LE(error_u2(tamvex_acc_acosh, mpfr_acosh, v(1.0, 0x1p-106)), 3.0);
     EXPECT_LE(error_u2(tamvex_acc_sqrt, mpfr_sqrt, v(0x1.fffffffffffffp-1023)), 1.0);
     EXPECT_LE(error_u2(tamvex_acc_log1p, mpfr_log1p, v(DBL_MAX)), B);
 }
