@@ -131,6 +131,8 @@ void accurate_family()
         {"acc_log2", tamvex_acc_log2, -1000, 1000, true}, {"acc_log10", tamvex_acc_log10, -1000, 1000, true},
         {"acc_log1p", tamvex_acc_log1p, -60, 60, true},  {"acc_sinh", tamvex_acc_sinh, -60, 9, false},
         {"acc_cosh", tamvex_acc_cosh, -60, 9, false},    {"acc_tanh", tamvex_acc_tanh, -60, 6, false},
+        {"acc_sqrt", tamvex_acc_sqrt, -1074, 1023, true}, {"acc_atanh", tamvex_acc_atanh, -60, -1, false},
+        {"acc_asinh", tamvex_acc_asinh, -60, 60, false}, {"acc_acosh", tamvex_acc_acosh, 0, 60, true},
         {"acc_floor", tamvex_acc_floor, -4, 110, false}, {"acc_ceil", tamvex_acc_ceil, -4, 110, false},
         {"acc_trunc", tamvex_acc_trunc, -4, 110, false}, {"acc_rint", tamvex_acc_rint, -4, 110, false},
     };
