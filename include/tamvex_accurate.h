@@ -10,8 +10,8 @@
  * functions keep their names and their bits.
  *
  * Functions: exp, exp2, expm1, log, log2, log10, log1p, sqrt, sinh, cosh,
- * tanh, asinh, acosh, atanh (within 3u^2: tanh between 1/2 and 38.5, atanh
- * from 0.17 on, asinh and acosh), and floor, ceil, trunc, rint with numpy's
+ * tanh, asinh, acosh, atanh (asinh, acosh and atanh within 3u^2, tanh within
+ * 4u^2 between 1/2 and 38.5), and floor, ceil, trunc, rint with numpy's
  * special values.
  *
  * Each algorithm is written once, as a template over the lane type L of
@@ -353,8 +353,8 @@ template <class L> inline dd<L> tanh_small(dd<L> x)
  * as expm1(2x) + 2 (expm1_table, expm1_from; 2x is exact).  The quotient
  * t = 2/(expm1(2x) + 2) is at most 0.54 and the result at least 0.46:
  * t's error (expm1's 2u^2 weighted by 0.73, the sum's 1u^2, the quotient's
- * about 1u^2) counts 1.2 times, the last difference 1u^2: 4u^2 in all, 2.4u^2
- * the worst measured (near x = 0.57), above the family's aim of 2u^2.
+ * about 1u^2) counts 1.2 times, the last difference 1u^2: 4u^2 in all, 3.1u^2
+ * the worst measured on 10^6 arguments, above the family's aim of 2u^2.
  */
 template <class L> inline dd<L> tanh_mid(dd<L> x)
 {
@@ -676,7 +676,7 @@ static inline tamvex tamvex_acc_cosh(tamvex x)
     return _tamvex_acc_out(r);
 }
 
-/* tanh x = -tanh(-x), within 3u^2 (2u^2 for |x| <= 1/2 and from 38.5):
+/* tanh x = -tanh(-x), within 4u^2 (2u^2 for |x| <= 1/2 and from 38.5):
  * the series quotient for |x| <= 1/2
  * (kernel::tanh_small), 1 - 2/(e^(2x) + 1) up to 38.5 (kernel::tanh_mid),
  * then {1, -2 e^(-2x)} (the second part's rounding is far below 2^-106).
@@ -709,7 +709,7 @@ static inline tamvex tamvex_acc_tanh(tamvex x)
  * log1p(2|x|/(v + rest)) = log1p(q) + rho/(1 + |x|) to within 2^-150.
  * Budget: log1p's 2u^2 at q (measured 1.7u^2 just above sqrt(2) - 1, where
  * log1p takes ln2 + log1p(f) with a cancellation of 2), and the last
- * additions: within 3u^2 (worst measured in docs/accuracy.md).
+ * additions: within 3u^2 (2.6u^2 the worst measured on 10^6 arguments).
  * Special values: atanh(+-0) = +-0, atanh(+-1) = +-inf, |x| > 1 -> NaN,
  * NaN -> NaN.
  */
@@ -772,7 +772,7 @@ static inline _tamvex_acc_dd _tamvex_acc_log_scaled(tamvex x, double k)
  * correction rest/(1 + y).  Budget: the argument's other errors (the square
  * within 1u^2 and the quotient's 1u^2, in a term below 0.38 of the sum;
  * tamvex_acc_sqrt's 1u^2 halved above 2), passed on damped by at most 1,
- * and the logarithm's 2u^2: within 3u^2 (1.8u^2 the worst measured).
+ * and the logarithm's 2u^2: within 3u^2 (2.0u^2 the worst measured).
  * Special values: asinh(+-0) = +-0, asinh(+-inf) = +-inf, NaN -> NaN.
  */
 static inline tamvex tamvex_acc_asinh(tamvex x)
@@ -805,7 +805,7 @@ static inline tamvex tamvex_acc_asinh(tamvex x)
  * log(2x) beyond.  Below 2 the roundings of both sums are kept
  * (dd_add_rest; the first moves the root by rest/(2 root)) and passed to
  * log1p as a correction.  Budget: the root's 1u^2 (it is most of the
- * argument near 1), log1p's 2u^2: within 3u^2 (2.1u^2 the worst measured).
+ * argument near 1), log1p's 2u^2: within 3u^2 (2.6u^2 the worst measured).
  * Special values: acosh(1) = +0, acosh(x < 1) = NaN (also -inf), acosh(+inf)
  * = +inf, NaN -> NaN.
  */

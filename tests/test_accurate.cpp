@@ -120,7 +120,7 @@ const domain domains[] = {
          return std::fabs(hi(x)) > 710.47 ? v(std::copysign(710.0, hi(x))) : x;
      }},
     {"tanh, |x| 2^-1000..1/2", tamvex_acc_tanh, mpfr_tanh, B, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1000, -2); }},
-    {"tanh, |x| 1/2..2^10", tamvex_acc_tanh, mpfr_tanh, 3.0, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1, 10); }},
+    {"tanh, |x| 1/2..2^10", tamvex_acc_tanh, mpfr_tanh, 4.0, [](std::mt19937_64 &r) { return oracle::random_tamvex(r, -1, 10); }},
 };
 
 TEST(Accurate, WithinTheBoundOnEveryDomain)

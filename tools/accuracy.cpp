@@ -465,7 +465,7 @@ const std::vector<Row> rows = {
     unary("acc cosh", tamvex_acc_cosh, mpfr_cosh, both(0x1p-60, 1, "|x| in [2^-60, 1]"), REL, ACC, ACC_TEXT, ACC, "", "\\|x\\| to 1"),
     unary("acc cosh", tamvex_acc_cosh, mpfr_cosh, both(1, 710.47, "|x| in [1, 710.47]"), REL, ACC, ACC_TEXT, ACC, "", "1 to 710.47"),
     unary("acc tanh", tamvex_acc_tanh, mpfr_tanh, both(0x1p-1000, 0.5, "|x| in [2^-1000, 1/2]"), REL, ACC, ACC_TEXT, ACC, "", "\\|x\\| to 1/2"),
-    unary("acc tanh", tamvex_acc_tanh, mpfr_tanh, both(0.5, 38.5, "|x| in [1/2, 38.5]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106,
+    unary("acc tanh", tamvex_acc_tanh, mpfr_tanh, both(0.5, 38.5, "|x| in [1/2, 38.5]"), REL, 4 * 0x1p-106, "within 4u^2", 4 * 0x1p-106,
           "1 - 2/(e^(2x) + 1): the quotient's error and the last difference's add up", "1/2 to 38.5"),
     unary("acc tanh", tamvex_acc_tanh, mpfr_tanh, both(38.5, 1e300, "|x| in [38.5, 1e300]"), REL, ACC, ACC_TEXT, ACC, "", "from 38.5"),
     unary("acc asinh", tamvex_acc_asinh, mpfr_asinh, both(0x1p-1000, 2, "|x| in [2^-1000, 2]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106, "", "\\|x\\| to 2"),
@@ -686,7 +686,7 @@ const Glance kGlance[] = {
     {"acc sqrt", "acc sqrt", "none (the subnormal range included)"},
     {"acc sinh", "acc sinh", "none (negative x as positive: no loss below -669)"},
     {"acc cosh", "acc cosh", "none"},
-    {"acc tanh", "acc tanh", "within 3u^2 (not 2) from 1/2 to 38.5"},
+    {"acc tanh", "acc tanh", "within 4u^2 (not 2) from 1/2 to 38.5"},
     {"acc asinh", "acc asinh", "within 3u^2 (not 2)"},
     {"acc acosh", "acc acosh", "within 3u^2 (not 2)"},
     {"acc atanh", "acc atanh", "within 3u^2 (not 2) from 0.17 to 1"},
@@ -771,8 +771,8 @@ int write_report(int n, int acc_n, const char *path)
            "The rows named `acc ...` measure the accurate family (`tamvex_acc_exp` and so on in\n"
            "`tamvex_accurate.h`, `tvx::acc::exp` in `tamvex_accurate.hpp`), on " + std::to_string(acc_n) +
            " random inputs per row. Each promises\n"
-           "2u^2 relative wherever its result is at least 2^-969 in magnitude (sqrt 1u^2; tanh 3u^2 from\n"
-           "1/2 to 38.5), and `tamvex_accuracy --ci` fails if a row's first 1000 samples exceed it; the\n"
+           "2u^2 relative wherever its result is at least 2^-969 in magnitude (sqrt 1u^2; asinh, acosh and\n"
+           "atanh 3u^2; tanh 4u^2 from 1/2 to 38.5), and `tamvex_accuracy --ci` fails if a row's first 1000 samples exceed it; the\n"
            "error budget of each step is in the header comments. Below 2^-969 the trailing part of a\n"
            "result is subnormal: the error there is bounded by 2^-1074 per part (the `acc exp` row below\n"
            "-669 shows it). The design's functions above keep their bits; tests/test_accurate.cpp checks\n"
