@@ -163,7 +163,7 @@ struct Tamvex {
     static void parse(T &r, const char *s) { r.v = tamvex_from_string(s); }
 };
 
-// The accurate family (tamvex_accurate.h), timed beside the design functions
+// The accurate family (tamvex_accurate.h), timed beside the reference functions
 // of the same name and the peers that have the function.
 struct TamvexAcc {
     static constexpr const char *name = "tamvex acc";
@@ -534,7 +534,7 @@ std::string bench_name(const char *op, const char *lib)
     } while (0)
 
 // One function of the accurate family, then the same function of each
-// library given (the design's, QD's, binary128's), on the same inputs.
+// library given (the reference, QD's, binary128's), on the same inputs.
 template <class F>
 void for_libraries(F) {}
 template <class F, class L, class... Rest>
@@ -603,7 +603,7 @@ void register_all()
     TVX_REGISTER_UNARY(tanh, uniform_pairs(-10, 10));
     TVX_REGISTER_BINARY("fmod", fmod, log_uniform_pairs(0, 6, true), uniform_pairs(0.5, 50));
 
-    // The accurate family beside the design functions and the peers that
+    // The accurate family beside the reference functions and the peers that
     // have the same function (QD: exp, log, log10; binary128: all).
     TVX_REGISTER_ACC(exp, uniform_pairs(-30, 30), Tamvex{}, DD{}, Quad{});
     TVX_REGISTER_ACC(log, log_uniform_pairs(-30, 30, false), Tamvex{}, DD{}, Quad{});

@@ -1,12 +1,12 @@
 /*
  * tamvex_accurate.h - the accurate family: exponentials, logarithms and the
  * integral roundings, to within 2 units of 2^-106 where the library's
- * design functions (tamvex_math.h) are not, with the special values of C99
+ * reference functions (tamvex_math.h) are not, with the special values of C99
  * Annex F and numpy's float64.
  *
- * Naming: every function of the family carries "acc" beside the design
+ * Naming: every function of the family carries "acc" beside the reference
  * function of the same name: tamvex_acc_exp in the flat layer (this header),
- * tvx::acc::exp in the class layer (tamvex_accurate.hpp).  The design
+ * tvx::acc::exp in the class layer (tamvex_accurate.hpp).  The reference
  * functions keep their names and their bits.
  *
  * Functions: exp, exp2, expm1, log, log2, log10, log1p, sqrt, sinh, cosh,
@@ -841,10 +841,10 @@ static inline tamvex tamvex_acc_acosh(tamvex x)
 }
 
 /* ---- integral roundings with numpy's special values ------------------------
- * The design's floor, ceil, trunc and round (tamvex_rounding.h) give
+ * The reference floor, ceil, trunc and round (tamvex_rounding.h) give
  * {+-inf, NaN} for an infinity and +0 for several zero results; numpy's
  * float64 keeps infinities and the sign of x for zero results
- * (floor(-0.0) = -0.0, ceil(-0.5) = -0.0).  These take the design's exact
+ * (floor(-0.0) = -0.0, ceil(-0.5) = -0.0).  These take the reference exact
  * result and mend exactly those cases: an infinite or NaN x comes back as
  * {x, 0} (NaN as NaN), a zero result takes the sign of hi. */
 static inline tamvex _tamvex_acc_integral(tamvex x, tamvex r)

@@ -2,7 +2,7 @@
  * tamvex_accurate.hpp - the accurate family in the class layer:
  * tvx::acc::exp(float128) and so on, each the flat function of the same
  * name with "acc" (tamvex_acc_exp, tamvex_accurate.h) applied to the member
- * data.  The design functions tvx::exp, tvx::log, ... keep their bits.
+ * data.  The reference functions tvx::exp, tvx::log, ... keep their bits.
  */
 #ifndef TAMVEX_ACCURATE_HPP
 #define TAMVEX_ACCURATE_HPP

@@ -775,7 +775,7 @@ int write_report(int n, int acc_n, const char *path)
            "atanh 3u^2; tanh 4u^2 from 1/2 to 38.5), and `tamvex_accuracy --ci` fails if a row's first 1000 samples exceed it; the\n"
            "error budget of each step is in the header comments. Below 2^-969 the trailing part of a\n"
            "result is subnormal: the error there is bounded by 2^-1074 per part (the `acc exp` row below\n"
-           "-669 shows it). The design's functions above keep their bits; tests/test_accurate.cpp checks\n"
+           "-669 shows it). The reference functions above keep their bits; tests/test_accurate.cpp checks\n"
            "the family's hard cases and special values (C99 Annex F, numpy's float64).\n";
     out += "\n## Precision limits kept on purpose\n\n";
     out += KEPT_LIMITS;
