@@ -552,35 +552,53 @@ TAMVEX_LANES_INLINE typename L::m below_zero(dd<L> x)
     return L::m_or(L::lt(x.hi, zero), L::m_and(L::eq(x.hi, zero), L::lt(x.lo, zero)));
 }
 
+/* The lanes the rounding functions leave to the flat ones: the pairs that
+ * _tamvex_normalised renormalises first (hi + lo != hi and hi != 0; NaN
+ * leading parts too, which the flat functions pass through). */
+template <class L>
+TAMVEX_LANES_INLINE typename L::m not_normalised(dd<L> x)
+{
+    return L::m_andnot(L::m_not(L::eq(L::add(x.hi, x.lo), x.hi)), L::eq(x.hi, L::splat(0.0)));
+}
+
 /* tamvex_floor, tamvex_ceil and tamvex_trunc per lane (ceil below zero,
- * floor else). */
+ * floor else); bad where the pair is not normalised. */
 template <class L, int G>
-TAMVEX_LANES_INLINE void floor(const dd<L> *x, dd<L> *out, typename L::m &)
+TAMVEX_LANES_INLINE void floor(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
-    for (int g = 0; g < G; g++)
+    for (int g = 0; g < G; g++) {
+        bad = L::m_or(bad, not_normalised<L>(x[g]));
         out[g] = integral<false, L>(x[g]);
+    }
 }
 
 template <class L, int G>
-TAMVEX_LANES_INLINE void ceil(const dd<L> *x, dd<L> *out, typename L::m &)
+TAMVEX_LANES_INLINE void ceil(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
-    for (int g = 0; g < G; g++)
+    for (int g = 0; g < G; g++) {
+        bad = L::m_or(bad, not_normalised<L>(x[g]));
         out[g] = integral<true, L>(x[g]);
+    }
 }
 
 template <class L, int G>
-TAMVEX_LANES_INLINE void trunc(const dd<L> *x, dd<L> *out, typename L::m &)
+TAMVEX_LANES_INLINE void trunc(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
-    for (int g = 0; g < G; g++)
+    for (int g = 0; g < G; g++) {
+        bad = L::m_or(bad, not_normalised<L>(x[g]));
         out[g] = select<L>(below_zero<L>(x[g]), integral<true, L>(x[g]), integral<false, L>(x[g]));
+    }
 }
 
-/* tamvex_round per lane: ceil(x - 1/2) below zero, floor(x + 1/2) else. */
+/* tamvex_round per lane: ceil(x - 1/2) below zero, floor(x + 1/2) else;
+ * bad where the pair is not normalised or |hi| >= 2^52 (the flat function
+ * then takes the integer from the parts). */
 template <class L, int G>
 TAMVEX_LANES_INLINE void round(const dd<L> *x, dd<L> *out, typename L::m &bad)
 {
     dd<L> half = from_double<L>(L::splat(0.5));
     for (int g = 0; g < G; g++) {
+        bad = L::m_or(bad, L::m_or(not_normalised<L>(x[g]), L::m_not(L::lt(L::abs(x[g].hi), L::splat(0x1p52)))));
         typename L::m below = below_zero<L>(x[g]);
         dd<L> down = integral<true, L>(sub<L>(x[g], half, bad)), up = integral<false, L>(add<L>(x[g], half, bad));
         out[g] = select<L>(below, down, up);
