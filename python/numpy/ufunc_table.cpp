@@ -59,7 +59,7 @@ const ufunc_row rows[] = {
     {"floor",         mixed::none,    r::kernel<&K::floor>(),                 no_loop},
     {"ceil",          mixed::none,    r::kernel<&K::ceil>(),                  no_loop},
     {"trunc",         mixed::none,    r::kernel<&K::trunc>(),                 no_loop},
-    {"rint",          mixed::none,    r::unary<r::rint_of>(),                 no_loop},
+    {"rint",          mixed::none,    r::unary<tvx::acc::rint>(),             no_loop},
     {"cbrt",          mixed::none,    r::unary<cbrt_of>(),                    no_loop},
     {"negative",      mixed::none,    r::unary<r::negative_of>(),             c::unary<c::negative_of>()},
     {"positive",      mixed::none,    r::unary<r::positive_of>(),             c::unary<c::positive_of>()},

@@ -11,7 +11,7 @@
 //   negative: tvx negation (both lanes).
 //   square: x * x.
 //   sign: 1 above zero, -1 below, +0 for both zeros, NaN for NaN.
-//   rint: nearest integer, halves to even (exact; see rint_of).
+//   rint: nearest integer, halves to even (exact; tvx::acc::rint).
 //   maximum/minimum: the first NaN operand, else the larger/smaller
 //     (the second operand when they compare equal, as numpy's float64).
 //   fmax/fmin: the non-NaN operand when one is NaN, else as maximum/minimum.
@@ -30,6 +30,7 @@
 #include <cmath>
 
 #include "extra_math.hpp"
+#include "tamvex_accurate.hpp"
 #include "ufunc_loops.hpp"
 
 namespace tvxnp {
@@ -52,28 +53,6 @@ inline F sign_of(F x)
     if (x < F(0.0))
         return F(-1.0);
     return F(0.0);
-}
-
-inline bool is_integral(F x) { return tvx::floor(x) == x; }
-
-// rint: halves to even.  x is halfway between integers exactly when 2x
-// (both lanes doubled, exact) is integral and x is not; then of floor(x)
-// and ceil(x) the even one is chosen (v is even when v/2, both lanes
-// halved, exact for integers, is integral).  Otherwise round (halves away
-// from zero) is already the nearest integer.  Infinities and NaN come back
-// unchanged; |hi| >= 2^110 is integral already.
-inline F rint_of(F x)
-{
-    const double h = hi_of(x);
-    if (!std::isfinite(h) || std::fabs(h) >= 0x1p110)
-        return x;
-    const F twice(tamvex_from_hi_lo(2.0 * h, 2.0 * lo_of(x)));
-    if (is_integral(twice) && !is_integral(x)) {
-        const F down = tvx::floor(x);
-        const F half(tamvex_from_hi_lo(0.5 * hi_of(down), 0.5 * lo_of(down)));
-        return is_integral(half) ? down : tvx::ceil(x);
-    }
-    return tvx::round(x);
 }
 
 inline F maximum_of(F a, F b)
