@@ -291,17 +291,30 @@ STYLES = {"float64": ("tab:gray", "s"), "tamvex": ("tab:red", "o"), "xprec": ("t
           "quaddtype": ("tab:green", "v"), "mpmath": ("tab:purple", "D")}
 
 
-def fmt_ms(seconds):
-    return "-" if seconds is None else "%.3g" % (seconds * 1e3)
+def fmt_time(seconds):
+    """Three significant digits in the unit that suits: us, ms or s."""
+    if seconds is None:
+        return "-"
+    for unit, scale in [("us", 1e-6), ("ms", 1e-3)]:
+        if seconds < 1000 * scale:
+            return "%.3g %s" % (seconds / scale, unit)
+    return "%.3g s" % seconds
+
+
+def fmt_ratio3(a, b):
+    return "-" if a is None or b is None else "%.3g" % (a / b)
 
 
 def ratio_columns(peers):
-    return ["tamvex / %s" % p for p in peers if p != "tamvex"]
+    """The heads of the ratios tamvex / peer (none when tamvex is not timed)."""
+    return ["tamvex / %s" % p for p in peers if p != "tamvex"] if "tamvex" in peers else []
 
 
 def ratio_cells(row, peers):
+    if "tamvex" not in peers:
+        return []
     t = row.get("tamvex")
-    return [fmt_ratio(t, row.get(p)) for p in peers if p != "tamvex"]
+    return [fmt_ratio3(t, row.get(p)) for p in peers if p != "tamvex"]
 
 
 def table(head, rows):
@@ -323,13 +336,13 @@ def sizes_ufunc_table(data):
 
 
 def sizes_order_table(part):
-    """ms per call for each order n."""
+    """The time of a call for each order n."""
     peers = list(part["seconds"])
     rows = []
     for i, n in enumerate(part["n"]):
         row = {p: part["seconds"][p][i] for p in peers}
-        rows.append(["%d" % n] + [fmt_ms(row[p]) for p in peers] + ratio_cells(row, peers))
-    return table(["n"] + ["%s ms" % p for p in peers] + ratio_columns(peers), rows)
+        rows.append(["%d" % n] + [fmt_time(row[p]) for p in peers] + ratio_cells(row, peers))
+    return table(["n"] + peers + ratio_columns(peers), rows)
 
 
 def sizes_scalar_lines(scalars, types):
@@ -349,6 +362,7 @@ def plot_sizes(data, img, title):
 
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
+    import matplotlib.ticker
 
     os.makedirs(img, exist_ok=True)
     sizes, seconds, types = data["ufuncs"]["sizes"], data["ufuncs"]["seconds"], data["types"]
@@ -385,6 +399,8 @@ def plot_sizes(data, img, title):
                 ax.plot(*zip(*pts), color=color, marker=marker, markersize=4, label=LABELS[peer])
         ax.set_xscale("log")
         ax.set_yscale("log")
+        ax.set_xticks(part["n"], [str(n) for n in part["n"]])
+        ax.xaxis.set_minor_formatter(matplotlib.ticker.NullFormatter())
         ax.set_xlabel("n")
         ax.set_ylabel("ms per call")
         ax.set_title(what)
@@ -399,10 +415,8 @@ def plot_sizes(data, img, title):
 
 def sizes_section(data, img, img_link, kind, commit):
     v = data["versions"]
-    lines = ["", "### numpy arrays against size, matrices against order", ""]
-    if data["quick"]:
-        lines += ["**Quick run (BENCH_QUICK=1): small sizes and few repeats, not figures to keep.**", ""]
-    lines += [
+    lines = ["", "### numpy arrays against size, matrices against order", "",
+
         "bench/bench_sizes.py: Python %s, numpy %s, xprec %s, numpy-quaddtype %s, mpmath %s; one thread, "
         "best of %d repeats; columns float64 (numpy), tamvex (tamvex_numpy float128), xprec (ddouble), "
         "quaddtype (QuadPrecDType, binary128 through SLEEF)." % (
@@ -412,10 +426,10 @@ def sizes_section(data, img, img_link, kind, commit):
               "ns per element, ufuncs with out= (sum: np.add.reduce); ratio tamvex / peer:", ""]
     lines += sizes_ufunc_table(data)
     lines += ["", "![ms per call against n for matmul and solve](%s/%s)" % (img_link, names[1]), "",
-              "`a @ b` (np.matmul with out=), two n x n matrices, ms per product:", ""]
+              "`a @ b` (np.matmul with out=), two n x n matrices, time per product:", ""]
     lines += sizes_order_table(data["matmul"])
     lines += ["", "solve(a, b), one right-hand side (tamvex_numpy.linalg.solve, np.linalg.solve, "
-              "mpmath.lu_solve at 32 digits; xprec and numpy-quaddtype have none), ms per call:", ""]
+              "mpmath.lu_solve at 32 digits; xprec and numpy-quaddtype have none), time per call:", ""]
     lines += sizes_order_table(data["solve"])
     lines += ["", "numpy scalars, ns per statement (`a` of 16 elements):", ""]
     lines += sizes_scalar_lines(data["scalars"], data["types"])
@@ -436,6 +450,7 @@ def main():
     parser.add_argument("--doc", help="the document whose generated section is written")
     parser.add_argument("--img", help="where the figures go (default: img/ beside --doc)")
     parser.add_argument("--build", default="", help="the build directory, for the compile flags")
+    parser.add_argument("--quick", action="store_true", help="mark the section as a quick run")
     parser.add_argument("--stamp", metavar="DOC", help="write only the stamp into DOC")
     parser.add_argument("--source", action="append", default=[],
                         help="with --stamp: a source whose flags the stamp names (repeatable)")
@@ -459,7 +474,10 @@ def main():
     v = py["versions"]
 
     flags = [(what, compile_flags(args.build, os.path.join(root, src))) for what, src in PERFORMANCE_SOURCES]
-    lines = ["", "### Where and when", ""] + machine(kind, flags) + [
+    lines = [""]
+    if args.quick:
+        lines += ["**Quick run (BENCH_QUICK=1): short measurements, not figures to keep.**", ""]
+    lines += ["### Where and when", ""] + machine(kind, flags) + [
         "- The ratios depend on the CPU kind: the latencies of binary64"
         " addition and multiplication and of the moves between vector lanes differ"
         " from one generation to the next, and tamvex (one vector {hi, lo}) and"
