@@ -62,7 +62,8 @@ struct extent {
 
 inline extent extent_of(const char *p, ptrdiff_t s, ptrdiff_t n, ptrdiff_t size)
 {
-    uintptr_t a = (uintptr_t)p, b = (uintptr_t)(p + (n - 1) * s);
+    /* In integers: p + (n - 1) s need not point into any object. */
+    uintptr_t a = (uintptr_t)p, b = a + (uintptr_t)((n - 1) * s);
     return a < b ? extent{a, b + size} : extent{b, a + size};
 }
 

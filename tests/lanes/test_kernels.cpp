@@ -628,9 +628,19 @@ TEST(Kernels, SumAndDotAreTheChainsInIndexOrder)
                         for (ptrdiff_t i = 0; i < n; i++)   // the definition, on the copy
                             store(r + 2 * l.sa, tamvex_add(load(r + 2 * l.sa), load(r + i * l.sa)));
                         k::sum_into(m + 2 * l.sa, m, l.sa, n);
-                        for (size_t i = 0; i + 16 <= mem.size(); i += 16)
-                            expect_same(load(mem.data() + i), load(ref.data() + i), "sum_into over itself",
-                                        (ptrdiff_t)i);
+                        // Every byte as the definition leaves it, read as the binary64
+                        // numbers of the element grid (elements overlap at stride 8): the
+                        // sign of a NaN that the arithmetic makes is left open.
+                        const size_t first = (size_t)a.offset % 8, last = first + (mem.size() - first) / 8 * 8;
+                        EXPECT_EQ(0, std::memcmp(mem.data(), ref.data(), first));
+                        EXPECT_EQ(0, std::memcmp(mem.data() + last, ref.data() + last, mem.size() - last));
+                        for (size_t i = first; i < last; i += 8) {
+                            double got, want;
+                            std::memcpy(&got, mem.data() + i, 8);
+                            std::memcpy(&want, ref.data() + i, 8);
+                            EXPECT_TRUE(std::memcmp(&got, &want, 8) == 0 || (std::isnan(got) && std::isnan(want)))
+                                << "sum_into over itself, byte " << i << ": got " << got << ", expected " << want;
+                        }
                     }
                 }
             }
