@@ -15,6 +15,10 @@
 #include "common.hpp"
 #include "text.hpp"
 
+namespace tvxnp {
+void init_threads(pybind11::module_ &m);   // ufuncs_linear.cpp
+}
+
 #ifdef TAMVEX_NUMPY_LINALG
 namespace tvxnp {
 void init_linalg(pybind11::module_ &m);   // linalg.cpp
@@ -198,6 +202,7 @@ PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
     complex128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::complex128>().ptr());
     if (PyModule_AddFunctions(m.ptr(), text_entries) < 0)
         throw py::error_already_set();
+    tvxnp::init_threads(m);
 #ifdef TAMVEX_NUMPY_LINALG
     tvxnp::init_linalg(m);
 #endif

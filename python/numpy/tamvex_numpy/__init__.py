@@ -44,6 +44,7 @@ def _map_text(fn, x, out_dtype):
 # call to these two.
 to_text = _core.to_text
 from_text = _core.from_text
+from ._core import get_num_threads, set_num_threads  # noqa: E402  (tamvex_parallel.hpp's pool)
 
 
 def _to_text_general(x, digits=None):
