@@ -260,14 +260,15 @@ x, res, rank, s = la.lstsq(e(0, 2), e(0)); assert x.shape == (2,) and rank == 0
 a = np.eye(2).astype(f).reshape(1, 2, 2)
 bad = [
     lambda: _core._linalg_solve_real(np.eye(2).astype(f), a, a),
-    lambda: _core._linalg_det_real(np.eye(4).astype(f).reshape(1, 4, 4)[:, ::2, ::2], e(1, 1)),
-    lambda: _core._linalg_det_real(np.eye(2).reshape(1, 2, 2), np.empty((1, 1))),
-    lambda: _core._linalg_det_real(a, e(5, 1)),
+    lambda: _core._linalg_lu_diagonal_real(np.eye(4).astype(f).reshape(1, 4, 4)[:, ::2, ::2], e(1, 2), e(1, 1)),
+    lambda: _core._linalg_lu_diagonal_real(np.eye(2).reshape(1, 2, 2), np.empty((1, 2)), np.empty((1, 1))),
+    lambda: _core._linalg_lu_diagonal_real(a, e(5, 2), e(5, 1)),
     lambda: _core._linalg_svd_real(1, None, 2, None),
     lambda: _core._linalg_svd_real(e(1, 0, 3), None, e(1, 0), None),
     lambda: _core._linalg_eigh_real(e(1, 0, 0), e(1, 0), None),
     lambda: _core._linalg_eig_real(e(1, 0, 0), np.empty((1, 0), dtype=tn.complex128()), None),
-    lambda: _core._linalg_lstsq_real(e(1, 0, 2), e(1, 0, 1), e(1, 2, 1), e(1, 0), e(1, 1), 0.0),
+    lambda: _core._linalg_lstsq_real(e(1, 0, 2), e(1, 0, 1), e(1, 2, 1), e(1, 0), e(1, 1), e(1, 1), 0.0),
+    lambda: _core._linalg_lstsq_complex(a, a, a, e(1, 2), e(1, 2), e(1, 1), 0.0),
     lambda: _core._linalg_qr_real(a, e(1, 2, 3), e(1, 3, 2)),
 ]
 for fn in bad:
