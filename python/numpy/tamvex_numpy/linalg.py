@@ -273,7 +273,8 @@ def _power_of_two_scale(a3):
     with _np.errstate(invalid="ignore"):
         big = _np.nanmax(_np.abs(_hi_parts(a3)), axis=1, initial=0.0)
     ok = (big > 0) & _np.isfinite(big) & ((big < 2.0 ** -500) | (big > 2.0 ** 500))
-    return _np.where(ok, _np.ldexp(1.0, -_np.frexp(_np.where(ok, big, 1.0))[1]), 1.0)
+    e = _np.clip(_np.frexp(_np.where(ok, big, 1.0))[1], -1000, 1000)   # 2^-e and 2^e finite
+    return _np.where(ok, _np.ldexp(1.0, -e), 1.0)
 
 
 def _times(x, s, dt):
@@ -370,7 +371,8 @@ def lstsq(a, b, rcond=None):
         r = _np.empty((count, 1), dtype=float128())
         if _kernel("lstsq", kind)(_times(a3, sa, dt), _times(b3, sb, dt), x, s, res, r, rcond):
             raise LinAlgError("SVD did not converge in Linear Least Squares")
-        x, s, res = _times(x, sa / sb, dt), _times(s, 1.0 / sa, float128()), _times(res, 1.0 / sb ** 2, float128())
+        x, s = _times(_times(x, sa, dt), 1.0 / sb, dt), _times(s, 1.0 / sa, float128())
+        res = _times(_times(res, 1.0 / sb, float128()), 1.0 / sb, float128())
         rank = r.reshape(count).astype(_np.float64).astype(int)
     full = bool(_np.all(rank == n)) and m > n
     x = x.reshape(batch + (n, k))
@@ -479,7 +481,7 @@ def norm(x, ord=None, axis=None, keepdims=False):
     if axis is None:
         if ord is None:
             r = _np.sqrt(_np.sum(_abs2(x.reshape(-1))))
-            return r.reshape((1,) * x.ndim) if keepdims else r
+            return _np.asarray(r).reshape((1,) * x.ndim) if keepdims else r
         if x.ndim not in (1, 2):
             raise ValueError("Improper number of dimensions to norm.")
         axis = tuple(range(x.ndim))
