@@ -25,6 +25,7 @@
 
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
+#include "tamvex_parallel.hpp"
 
 namespace Eigen {
 
@@ -103,5 +104,28 @@ struct ScalarBinaryOpTraits<tvx::float128, tvx::complex128, BinaryOp> {
 };
 
 }  // namespace Eigen
+
+namespace tvx {
+
+// The product a * b of two Eigen matrix expressions of float128 or
+// complex128 on the pool of tamvex_parallel.hpp: each element acc = +0,
+// then acc + a(i, k) * b(k, j) for k in order (tvx::matmul), whatever the
+// thread count.  The operands are evaluated first (copies, which cost
+// O(n^2) against the product's O(n^3)).  Eigen's own a * b gives other
+// bits (its blocked kernel sums in another order) on one thread.
+template <class DA, class DB>
+Eigen::Matrix<typename DA::Scalar, Eigen::Dynamic, Eigen::Dynamic> parallel_product(const Eigen::MatrixBase<DA> &a,
+                                                                                    const Eigen::MatrixBase<DB> &b)
+{
+    typedef typename DA::Scalar T;
+    typedef Eigen::Matrix<T, Eigen::Dynamic, Eigen::Dynamic> M;
+    eigen_assert(a.cols() == b.rows());
+    const M x = a, y = b;
+    M c(x.rows(), y.cols());
+    matmul(x.data(), 1, x.rows(), y.data(), 1, y.rows(), c.data(), 1, c.rows(), x.rows(), x.cols(), y.cols());
+    return c;
+}
+
+}  // namespace tvx
 
 #endif  // TAMVEX_EIGEN_HPP
