@@ -10,7 +10,9 @@
 //
 // Nothing here is vectorised: Eigen treats both types as scalars without
 // packet support, and every coefficient operation is the class layer's
-// operation, with its bits.  The solvers whose complex results Eigen
+// operation, with its bits.  Eigen's general products of float128 matrices
+// (its GEMM, which its blocked decompositions use) run on the thread pool of
+// tamvex_parallel.hpp, with the bits of one thread (see below).  The solvers whose complex results Eigen
 // declares as std::complex<RealScalar> (EigenSolver, ComplexEigenSolver,
 // ComplexSchur) compute with std::complex<tvx::float128>, whose arithmetic
 // is the C++ library's textbook formulas on float128 parts.  ComplexSchur
@@ -22,6 +24,8 @@
 #define TAMVEX_EIGEN_HPP
 
 #include <Eigen/Core>
+
+#include <vector>
 
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
@@ -103,6 +107,41 @@ struct ScalarBinaryOpTraits<tvx::float128, tvx::complex128, BinaryOp> {
     typedef tvx::complex128 ReturnType;
 };
 
+namespace internal {
+
+// Eigen's dense matrix products of float128 (a * b of large enough
+// matrices, and with them the blocked updates of PartialPivLU,
+// HouseholderQR, BDCSVD and the others): res += alpha * (lhs * rhs), the
+// product's elements formed by tvx::matmul on the pool (acc = +0, then acc +
+// lhs(i, k) * rhs(k, j) in k order; the bits do not depend on the thread
+// count), then each added to res as res + alpha * p.  Eigen's row-major
+// results reach this column-major case transposed.  Products of depth 0
+// leave res as it is.
+template <typename Index, int LhsStorageOrder, bool ConjugateLhs, int RhsStorageOrder, bool ConjugateRhs,
+          int ResInnerStride>
+struct general_matrix_matrix_product<Index, tvx::float128, LhsStorageOrder, ConjugateLhs, tvx::float128,
+                                     RhsStorageOrder, ConjugateRhs, ColMajor, ResInnerStride> {
+    typedef tvx::float128 T;
+    typedef gebp_traits<T, T> Traits;   // read by Eigen's gemm_functor
+    typedef T ResScalar;
+    static void run(Index rows, Index cols, Index depth, const T *lhs, Index lhsStride, const T *rhs,
+                    Index rhsStride, T *res, Index resIncr, Index resStride, T alpha, level3_blocking<T, T> &,
+                    GemmParallelInfo<Index> * = 0)
+    {
+        if (rows == 0 || cols == 0 || depth == 0)
+            return;
+        const bool lhs_rows = LhsStorageOrder == RowMajor, rhs_rows = RhsStorageOrder == RowMajor;
+        std::vector<T> p(size_t(rows) * size_t(cols));   // column-major
+        tvx::matmul(lhs, lhs_rows ? lhsStride : 1, lhs_rows ? 1 : lhsStride, rhs, rhs_rows ? rhsStride : 1,
+                    rhs_rows ? 1 : rhsStride, p.data(), 1, rows, rows, depth, cols);
+        for (Index j = 0; j < cols; ++j)
+            for (Index i = 0; i < rows; ++i)
+                res[i * resIncr + j * resStride] += alpha * p[size_t(i + j * rows)];
+    }
+};
+
+}  // namespace internal
+
 }  // namespace Eigen
 
 namespace tvx {
@@ -112,7 +151,9 @@ namespace tvx {
 // then acc + a(i, k) * b(k, j) for k in order (tvx::matmul), whatever the
 // thread count.  The operands are evaluated first (copies, which cost
 // O(n^2) against the product's O(n^3)).  Eigen's own a * b gives other
-// bits (its blocked kernel sums in another order) on one thread.
+// bits for complex128 (its blocked kernel sums in another order); for
+// float128 it runs through the same chain (general_matrix_matrix_product
+// above) once the product is large enough for Eigen to call its GEMM.
 template <class DA, class DB>
 Eigen::Matrix<typename DA::Scalar, Eigen::Dynamic, Eigen::Dynamic> parallel_product(const Eigen::MatrixBase<DA> &a,
                                                                                     const Eigen::MatrixBase<DB> &b)

@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include <Eigen/LU>
+#include <Eigen/QR>
+
 #include "tamvex_eigen.hpp"
 
 using tvx::complex128;
@@ -197,4 +200,38 @@ TEST(Parallel, ConcurrentCallersGetTheBitsOfOneThread)
     for (std::thread &t : callers)
         t.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// Eigen's own product of float128 matrices runs through tvx::matmul (the
+// specialisation of its GEMM in tamvex_eigen.hpp), and so do the blocked
+// updates of its decompositions: their results have the same bits on any
+// thread count.
+TEST(Parallel, EigenGemmAndDecompositionsHaveTheBitsOfOneThread)
+{
+    typedef Eigen::Matrix<float128, Eigen::Dynamic, Eigen::Dynamic> M;
+    const std::ptrdiff_t n = 160;
+    const std::vector<float128> A = random_matrix<float128>(n * n, 9), B = random_matrix<float128>(n * n, 10);
+    const std::vector<float128> want = chain_product(A, B, n, n, n);
+    M a(n, n), b(n, n);
+    for (std::ptrdiff_t i = 0; i < n; ++i)
+        for (std::ptrdiff_t j = 0; j < n; ++j) {
+            a(i, j) = A[size_t(i * n + j)];
+            b(i, j) = B[size_t(i * n + j)];
+        }
+    M lu_one, qr_one;
+    for (int t : thread_counts()) {
+        threads scope(t);
+        const M c = a * b;
+        for (std::ptrdiff_t i = 0; i < n; ++i)
+            for (std::ptrdiff_t j = 0; j < n; ++j)
+                ASSERT_EQ(std::memcmp(&c(i, j), &want[size_t(i * n + j)], sizeof(float128)), 0) << "threads " << t;
+        const M lu = Eigen::PartialPivLU<M>(a).solve(b);
+        const M qr = Eigen::HouseholderQR<M>(a).solve(b);
+        if (t == 1) {
+            lu_one = lu;
+            qr_one = qr;
+        }
+        EXPECT_EQ(std::memcmp(lu.data(), lu_one.data(), sizeof(float128) * size_t(n * n)), 0) << "threads " << t;
+        EXPECT_EQ(std::memcmp(qr.data(), qr_one.data(), sizeof(float128) * size_t(n * n)), 0) << "threads " << t;
+    }
 }
