@@ -12,14 +12,15 @@
 // packet support, and every coefficient operation is the class layer's
 // operation, with its bits.  Eigen's general products of float128 matrices
 // (its GEMM, which its blocked decompositions use) run on the thread pool of
-// tamvex_parallel.hpp, with the bits of one thread (see below).  The solvers whose complex results Eigen
-// declares as std::complex<RealScalar> (EigenSolver, ComplexEigenSolver,
-// ComplexSchur) compute with std::complex<tvx::float128>, whose arithmetic
-// is the C++ library's textbook formulas on float128 parts.  ComplexSchur
-// and ComplexEigenSolver need their matrix in that type too (Eigen applies
-// Householder reflections of the input's scalar type to a workspace of
-// std::complex<RealScalar>): convert a complex128 matrix with
-// a.cast<std::complex<tvx::float128>>(), which keeps the parts' bits.
+// tamvex_parallel.hpp, with the bits of one thread (see below).  The solvers
+// whose complex results Eigen declares as std::complex<RealScalar>
+// (EigenSolver, ComplexEigenSolver, ComplexSchur) compute with
+// std::complex<tvx::float128>, whose arithmetic is the C++ library's
+// textbook formulas on float128 parts.  ComplexSchur and ComplexEigenSolver
+// take a complex128 matrix as well: its Hessenberg form (in complex128
+// arithmetic) is converted to std::complex<float128>, parts unchanged, before
+// the QR iteration (complex_schur_reduce_to_hessenberg below; Eigen would
+// apply complex128 reflections to a std::complex<float128> workspace).
 #ifndef TAMVEX_EIGEN_HPP
 #define TAMVEX_EIGEN_HPP
 
@@ -107,6 +108,9 @@ struct ScalarBinaryOpTraits<tvx::float128, tvx::complex128, BinaryOp> {
     typedef tvx::complex128 ReturnType;
 };
 
+template <typename>
+class ComplexSchur;
+
 namespace internal {
 
 // Eigen's dense matrix products of float128 (a * b of large enough
@@ -137,6 +141,25 @@ struct general_matrix_matrix_product<Index, tvx::float128, LhsStorageOrder, Conj
         for (Index j = 0; j < cols; ++j)
             for (Index i = 0; i < rows; ++i)
                 res[i * resIncr + j * resStride] += alpha * p[size_t(i + j * rows)];
+    }
+};
+
+template <typename MatrixType, bool IsComplex>
+struct complex_schur_reduce_to_hessenberg;
+
+// ComplexSchur of a complex128 matrix: the Hessenberg decomposition in
+// complex128, its H and Q converted to ComplexSchur's std::complex<float128>
+// matrices (the parts' bits unchanged).  A friend of ComplexSchur, as Eigen's
+// own case is.
+template <int Rows, int Cols, int Options, int MaxRows, int MaxCols>
+struct complex_schur_reduce_to_hessenberg<Matrix<tvx::complex128, Rows, Cols, Options, MaxRows, MaxCols>, true> {
+    typedef Matrix<tvx::complex128, Rows, Cols, Options, MaxRows, MaxCols> MatrixType;
+    static void run(ComplexSchur<MatrixType> &s, const MatrixType &matrix, bool computeU)
+    {
+        s.m_hess.compute(matrix);
+        s.m_matT = MatrixType(s.m_hess.matrixH()).template cast<std::complex<tvx::float128>>();
+        if (computeU)
+            s.m_matU = MatrixType(s.m_hess.matrixQ()).template cast<std::complex<tvx::float128>>();
     }
 };
 
