@@ -256,3 +256,18 @@ def test_flags_of_a_parallel_product_come_from_its_results(threads):
         with pytest.raises(FloatingPointError, match="overflow"):
             with np.errstate(all="raise"):
                 a[::-1] @ big
+
+
+def test_decompositions_have_the_bits_of_one_thread(threads):
+    """Eigen's products inside solve, qr, svd, eig and lstsq (its blocked
+    updates) run on the pool: the same bits for every thread count."""
+    la = pytest.importorskip("tamvex_numpy.linalg", exc_type=ImportError)
+    a = mixed(40, 120 * 120).reshape(120, 120)
+    b = mixed(41, 120 * 3).reshape(120, 3)
+    calls = [lambda: la.solve(a, b), lambda: la.qr(a)[1], lambda: la.svd(a)[0], lambda: la.eigvals(a[:60, :60]),
+             lambda: la.lstsq(a[:, :100], b)[0], lambda: la.inv(a.astype(tn.complex128))]
+    results = []
+    for t in COUNTS:
+        threads(t)
+        results.append([bits(f()) for f in calls])
+    assert all(r == results[0] for r in results[1:])
