@@ -9,7 +9,8 @@ cost) and the scaling against one thread; xprec and numpy-quaddtype once
 each at their own default.  Not a test: nothing here asserts a time.
 
     PYTHONPATH=<build>/python:<build>/python/numpy python3 bench/bench_linalg.py [n]
-    PYTHONPATH=... python3 bench/bench_linalg.py --threads [n ...]
+    PYTHONPATH=... python3 bench/bench_linalg.py --threads [n ...] [--decompositions n]
+    (svd only for n <= 400: at 1000 it takes minutes a run)
 """
 
 import sys
@@ -64,7 +65,7 @@ def gflops(n, seconds):
     return 2.0 * n ** 3 / seconds / 1e9
 
 
-def scaling(sizes, counts=(1, 2, 4, 8)):
+def scaling(sizes, order=200, counts=(1, 2, 4, 8)):
     """The thread-scaling tables (matmul by size, then the decompositions)."""
     import threadpoolctl
     rng = np.random.default_rng(2)
@@ -88,18 +89,18 @@ def scaling(sizes, counts=(1, 2, 4, 8)):
     print()
     print("| matmul n | peer | GFLOPS | tamvex_numpy (all threads) / peer time |")
     print("|---|---|---|---|")
-    for n in sizes[:2]:
-        a64, b64 = rng.uniform(-1, 1, (n, n)), rng.uniform(-1, 1, (n, n))
+    for m in sizes[:2]:
+        a64, b64 = rng.uniform(-1, 1, (m, m)), rng.uniform(-1, 1, (m, m))
         tt = best(lambda: a64.astype(tn.float128()) @ b64.astype(tn.float128()), repeat=1)
         ax, bx = a64.astype(xprec.ddouble), b64.astype(xprec.ddouble)
         tx = best(lambda: ax @ bx, repeat=1)
-        print("| %d | xprec | %.2f | %.3g |" % (n, gflops(n, tx), tt / tx))
-        if n <= 256:
+        print("| %d | xprec | %.2f | %.3g |" % (m, gflops(m, tx), tt / tx))
+        if m <= 256:
             import numpy_quaddtype as qd
             aq, bq = a64.astype(qd.QuadPrecDType()), b64.astype(qd.QuadPrecDType())
             tq = best(lambda: aq @ bq, repeat=1)
-            print("| %d | numpy-quaddtype | %.3f | %.3g |" % (n, gflops(n, tq), tt / tq))
-    n = 200
+            print("| %d | numpy-quaddtype | %.3f | %.3g |" % (m, gflops(m, tq), tt / tq))
+    n = order
     a64 = rng.uniform(-1, 1, (n, n))
     a, b = a64.astype(tn.float128()), a64[:, 0].astype(tn.float128())
     print()
@@ -107,13 +108,13 @@ def scaling(sizes, counts=(1, 2, 4, 8)):
     print("|---|---|---|---|---|")
     for name, fn, fn64 in [("solve", lambda: la.solve(a, b), lambda: np.linalg.solve(a64, a64[:, 0])),
                            ("qr", lambda: la.qr(a), lambda: np.linalg.qr(a64)),
-                           ("svd", lambda: la.svd(a), lambda: np.linalg.svd(a64))]:
+                           ("svd", lambda: la.svd(a), lambda: np.linalg.svd(a64))][:3 if n <= 400 else 2]:
         base = None
         for t in counts:
             tn.set_num_threads(t)
             with threadpoolctl.threadpool_limits(limits=t, user_api="blas"):
                 t64 = best(fn64, repeat=3)
-            tt = best(fn, repeat=1 if name == "svd" else 3)
+            tt = best(fn, repeat=1 if name == "svd" or n > 400 else 3)
             base = base or tt
             print("| %s | %d | %.3g | %.2f | %.3g |" % (name, t, tt, base / tt, t64))
     tn.set_num_threads(0)
@@ -121,6 +122,9 @@ def scaling(sizes, counts=(1, 2, 4, 8)):
 
 if __name__ == "__main__":
     if "--threads" in sys.argv[1:]:
-        scaling([int(x) for x in sys.argv[2:]] or [256, 1024])
+        args = sys.argv[2:]
+        n = int(args[args.index("--decompositions") + 1]) if "--decompositions" in args else 200
+        sizes = [int(x) for x in args[:args.index("--decompositions") if "--decompositions" in args else None]]
+        scaling(sizes or [256, 1024], n)
     else:
         main()

@@ -165,8 +165,10 @@ int qr(py::handle ha, py::handle hq, py::handle hr)
     py::gil_scoped_release release;
     for (npy_intp i = 0; i < dim(a, 0); i++) {
         const Eigen::HouseholderQR<Mat<T>> h(load<T>(a, i));
-        const Mat<T> full_q = h.householderQ();
-        store<T>(q, i, Mat<T>(full_q.leftCols(p)));
+        // Q's first p columns as Q times the identity's: the reflections
+        // applied in blocks (Eigen's blocked path, whose products are GEMMs),
+        // not one by one as a conversion of householderQ() does.
+        store<T>(q, i, Mat<T>(h.householderQ() * Mat<T>::Identity(m, p)));
         store<T>(r, i, Mat<T>(h.matrixQR().topRows(p).template triangularView<Eigen::Upper>()));
     }
     return 0;
