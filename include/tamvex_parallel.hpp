@@ -168,28 +168,29 @@ inline int get_num_threads() { return detail::global().threads; }
 
 // Sets it (n >= 1), or back to the environment's default (n <= 0).  Takes
 // effect from the next job; one that is running keeps its threads.
-inline void set_num_threads(int n) { detail::global().threads = n >= 1 ? std::min(n, 1024) : detail::default_threads(); }
+inline void set_num_threads(int n)
+{
+    detail::global().threads = n >= 1 ? std::min(n, 1024) : detail::default_threads();
+}
 
 // fn(begin, end) over a fixed partition of [0, count) into T contiguous
 // ranges, T = min(threads, count, work / min_work) where work is the job's
-// number of multiply-adds (at least 1); ranges 1..T-1 on the pool's workers
-// when it is free, else every range in order on the calling thread.
+// number of multiply-adds: ranges 1..T-1 on the pool's workers when it is
+// free; else (T <= 1, or the pool busy) fn(0, count) on the calling thread.
+// fn must not throw.
 template <class F>
 void for_ranges(std::ptrdiff_t count, double work, F &&fn)
 {
     detail::state &s = detail::global();
     const double by_work = work / min_work;
     int T = int(std::min<double>({double(s.threads), double(count), by_work}));
-    if (T <= 1) {
+    detail::pool *p = s.p;
+    std::unique_lock<std::mutex> l;
+    if (T > 1)
+        l = std::unique_lock<std::mutex>(p->busy, std::try_to_lock);
+    if (!l.owns_lock()) {
         if (count > 0)
             fn(std::ptrdiff_t(0), count);
-        return;
-    }
-    detail::pool *p = s.p;
-    std::unique_lock<std::mutex> l(p->busy, std::try_to_lock);
-    if (!l.owns_lock()) {
-        for (int t = 0; t < T; ++t)
-            fn(count * t / T, count * (t + 1) / T);
         return;
     }
     const std::function<void(std::ptrdiff_t, std::ptrdiff_t)> job = fn;
@@ -229,7 +230,7 @@ template <class T>
 void matmul(const T *A, std::ptrdiff_t sAi, std::ptrdiff_t sAk, const T *B, std::ptrdiff_t sBk, std::ptrdiff_t sBj,
             T *C, std::ptrdiff_t sCi, std::ptrdiff_t sCj, std::ptrdiff_t n, std::ptrdiff_t k, std::ptrdiff_t m)
 {
-    const std::ptrdiff_t e = std::ptrdiff_t(sizeof(T));
+    const std::ptrdiff_t bytes = std::ptrdiff_t(sizeof(T));
     auto kernel = [](const char *a, std::ptrdiff_t ai, std::ptrdiff_t ak, const char *b, std::ptrdiff_t bk,
                      std::ptrdiff_t bj, char *c, std::ptrdiff_t ci, std::ptrdiff_t cj, std::ptrdiff_t rows,
                      std::ptrdiff_t depth, std::ptrdiff_t cols) {
@@ -242,9 +243,9 @@ void matmul(const T *A, std::ptrdiff_t sAi, std::ptrdiff_t sAk, const T *B, std:
                 *reinterpret_cast<T *>(c + i * ci + j * cj) = acc;
             }
     };
-    parallel::matmul_blocks(kernel, reinterpret_cast<const char *>(A), sAi * e, sAk * e,
-                            reinterpret_cast<const char *>(B), sBk * e, sBj * e, reinterpret_cast<char *>(C), sCi * e,
-                            sCj * e, n, k, m);
+    parallel::matmul_blocks(kernel, reinterpret_cast<const char *>(A), sAi * bytes, sAk * bytes,
+                            reinterpret_cast<const char *>(B), sBk * bytes, sBj * bytes, reinterpret_cast<char *>(C),
+                            sCi * bytes, sCj * bytes, n, k, m);
 }
 
 }  // namespace tvx
