@@ -91,7 +91,8 @@ def scaling(sizes, order=200, counts=(1, 2, 4, 8)):
     print("|---|---|---|---|")
     for m in sizes[:2]:
         a64, b64 = rng.uniform(-1, 1, (m, m)), rng.uniform(-1, 1, (m, m))
-        tt = best(lambda: a64.astype(tn.float128()) @ b64.astype(tn.float128()), repeat=1)
+        a, b = a64.astype(tn.float128()), b64.astype(tn.float128())
+        tt = best(lambda: a @ b, repeat=1)
         ax, bx = a64.astype(xprec.ddouble), b64.astype(xprec.ddouble)
         tx = best(lambda: ax @ bx, repeat=1)
         print("| %d | xprec | %.2f | %.3g |" % (m, gflops(m, tx), tt / tx))

@@ -420,12 +420,11 @@ def test_errors_are_numpys():
         lambda m: m.lstsq(np.ones((3, 2)), np.ones(4)),
         lambda m: m.eigvals(np.ones((2, 3))),
     ]
-    for i, case in enumerate(cases):
+    for case in cases:
         with pytest.raises(Exception) as want:
             case(np.linalg)
-        converted = lambda m: case(m)
         with pytest.raises(want.type):
-            converted(la)
+            case(la)
 
 
 def test_multi_dot_takes_numpys_cheapest_order():
