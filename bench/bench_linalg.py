@@ -39,8 +39,8 @@ def main():
     rng = np.random.default_rng(1)
     a64 = rng.uniform(-1, 1, (n, n))
     b64 = rng.uniform(-1, 1, n)
-    a = a64.astype(tn.float128())
-    b = b64.astype(tn.float128())
+    a = a64.astype(np.dtype(tn.float128))
+    b = b64.astype(np.dtype(tn.float128))
     ax = a64.astype(xprec.ddouble)
     rows = []
     t_qr, t_qr_x = best(lambda: la.qr(a)), best(lambda: xprec.linalg.qr(ax))
@@ -73,7 +73,7 @@ def scaling(sizes, order=200, counts=(1, 2, 4, 8)):
     print("|---|---|---|---|---|---|")
     for n in sizes:
         a64, b64 = rng.uniform(-1, 1, (n, n)), rng.uniform(-1, 1, (n, n))
-        a, b = a64.astype(tn.float128()), b64.astype(tn.float128())
+        a, b = a64.astype(np.dtype(tn.float128)), b64.astype(np.dtype(tn.float128))
         repeat = 3 if n <= 1024 else 1
         base = base64 = None
         for t in counts:
@@ -91,7 +91,7 @@ def scaling(sizes, order=200, counts=(1, 2, 4, 8)):
     print("|---|---|---|---|")
     for m in sizes[:2]:
         a64, b64 = rng.uniform(-1, 1, (m, m)), rng.uniform(-1, 1, (m, m))
-        a, b = a64.astype(tn.float128()), b64.astype(tn.float128())
+        a, b = a64.astype(np.dtype(tn.float128)), b64.astype(np.dtype(tn.float128))
         tt = best(lambda: a @ b, repeat=1)
         ax, bx = a64.astype(xprec.ddouble), b64.astype(xprec.ddouble)
         tx = best(lambda: ax @ bx, repeat=1)
@@ -103,7 +103,7 @@ def scaling(sizes, order=200, counts=(1, 2, 4, 8)):
             print("| %d | numpy-quaddtype | %.3f | %.3g |" % (m, gflops(m, tq), tt / tq))
     n = order
     a64 = rng.uniform(-1, 1, (n, n))
-    a, b = a64.astype(tn.float128()), a64[:, 0].astype(tn.float128())
+    a, b = a64.astype(np.dtype(tn.float128)), a64[:, 0].astype(np.dtype(tn.float128))
     print()
     print("| n = %d | threads | tamvex_numpy s | x one thread | numpy float64 s |" % n)
     print("|---|---|---|---|---|")

@@ -6,7 +6,10 @@
 // class gives exactly the bits of the flat layer and costs nothing beyond
 // it.  What generic code needs besides (conversions from and to integers,
 // isfinite, signbit, copysign, ldexp, frexp, hypot and std::numeric_limits)
-// is in tamvex_fputils.hpp and tamvex_limits.hpp, included at the end.  The text form needs the compiled text functions of src/tamvex_io.cpp,
+// is in tamvex_fputils.hpp and tamvex_limits.hpp, and the stream output
+// and std::formatter in tamvex_format.hpp: parts of this header, included
+// at the end (they include nothing of it).  The text form needs the
+// compiled text functions of src/ (tamvex_io.cpp, tamvex_charconv*.cpp),
 // which the CMake target tamvex::tamvex brings along.
 #ifndef TAMVEX_HPP
 #define TAMVEX_HPP
@@ -142,10 +145,6 @@ private:
     }
 };
 
-// Writes the text of x.to_string(), so the stream's width and fill apply to
-// it as to any string; precision and the floating-point flags do not.
-inline std::ostream &operator<<(std::ostream &os, const float128 &x) { return os << x.to_string(); }
-
 static_assert(sizeof(float128) == 16, "float128 must be exactly one tamvex");
 static_assert(alignof(float128) == 16, "float128 must keep the alignment of tamvex");
 
@@ -182,6 +181,7 @@ inline bool isinf(float128 x) { return tamvex_isinf(x.data) != 0; }
 
 }  // namespace tvx
 
+#include "tamvex_format.hpp"
 #include "tamvex_fputils.hpp"
 #include "tamvex_limits.hpp"
 

@@ -1,9 +1,10 @@
 /*
  * tamvex_charconv.h - exact decimal text of double-double values, for C.
  *
- * The functions are compiled once, in src/tamvex_charconv.cpp (part of the
- * static library tamvex_io that the CMake target tamvex::tamvex links; without
- * CMake, compile src/tamvex_charconv.cpp with the program).  They work on
+ * The functions are compiled once, in src/tamvex_charconv*.cpp (part of the
+ * static library tamvex_io, which holds all the compiled text functions and
+ * which the CMake target tamvex::tamvex links; without CMake, compile every
+ * source of src/ with the program).  They work on
  * [first, last) character ranges like C++'s <charconv>: nothing is
  * terminated with NUL, nothing is read or written outside the range.  The
  * C++ layer is include/tamvex_charconv.hpp.
@@ -42,6 +43,18 @@
  */
 #define TAMVEX_CHARS_MAX 1300
 
+/*
+ * The format codes of tamvex_to_chars_format and tamvex_from_chars, the
+ * values of C++'s std::chars_format: scientific, fixed, general (scientific
+ * | fixed) and hexadecimal (reading only).
+ */
+enum {
+    TAMVEX_CHARS_SCIENTIFIC = 1,
+    TAMVEX_CHARS_FIXED = 2,
+    TAMVEX_CHARS_GENERAL = 3,
+    TAMVEX_CHARS_HEX = 4
+};
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -62,12 +75,12 @@ TAMVEX_CHARCONV_EXPORT char *tamvex_to_chars_shortest(char *first, char *last, t
 /*
  * hi + lo rounded to nearest, ties to even, from the exact value, laid out
  * as C++'s std::to_chars(first, last, double, fmt, precision), which is
- * printf's: fmt 1 (scientific) as %.*e, precision digits after the point;
- * fmt 2 (fixed) as %.*f, precision digits after the point; fmt 3 (general)
- * as %.*g, precision significant digits (0 counts as 1), trailing zeros
- * removed.  A negative precision means 6.  Special values as in
- * tamvex_to_chars_shortest.  Returns one past the last character written,
- * or NULL when the text does not fit or fmt is not 1, 2 or 3.
+ * printf's: TAMVEX_CHARS_SCIENTIFIC as %.*e, precision digits after the
+ * point; TAMVEX_CHARS_FIXED as %.*f, precision digits after the point;
+ * TAMVEX_CHARS_GENERAL as %.*g, precision significant digits (0 counts as
+ * 1), trailing zeros removed.  A negative precision means 6.  Special values
+ * as in tamvex_to_chars_shortest.  Returns one past the last character
+ * written, or NULL when the text does not fit or fmt is none of these three.
  */
 TAMVEX_CHARCONV_EXPORT char *tamvex_to_chars_format(char *first, char *last, tamvex x, int fmt,
                                                     int precision);
@@ -77,12 +90,13 @@ TAMVEX_CHARCONV_EXPORT char *tamvex_to_chars_format(char *first, char *last, tam
  * of C++'s std::from_chars for double: an optional '-' (no '+', no blanks),
  * then "inf", "infinity", "nan" or "nan(" [A-Za-z0-9_]* ")" in any case,
  * or digits with an optional point (at least one digit) and, by fmt, an
- * exponent 'e'/'E' [+-] digits: fmt 1 (scientific) requires it, fmt 2
- * (fixed) does not read it, fmt 3 (general) takes it when present; fmt 4
- * (hex) reads hexadecimal digits with an optional point and an optional
- * binary exponent 'p'/'P' [+-] digits, without "0x".  On success *ec = 0,
- * *x the nearest double-double and the result points past the last
- * character used.  Text that is not a number (or fmt not 1 .. 4): *ec =
+ * exponent 'e'/'E' [+-] digits: TAMVEX_CHARS_SCIENTIFIC requires it,
+ * TAMVEX_CHARS_FIXED does not read it, TAMVEX_CHARS_GENERAL takes it when
+ * present; TAMVEX_CHARS_HEX reads hexadecimal digits with an optional point
+ * and an optional binary exponent 'p'/'P' [+-] digits, without "0x".  On
+ * success *ec = 0, *x the nearest double-double and the result points past
+ * the last character used.  Text that is not a number (or fmt none of the
+ * four codes): *ec =
  * EINVAL, *x untouched, the result is first.  A value whose hi overflows
  * (|value| >= 2^1024 - 2^970) or that is not zero but rounds to zero
  * (|value| <= 2^-1075): *ec = ERANGE, *x the rounded value (+-inf or

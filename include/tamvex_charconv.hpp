@@ -2,7 +2,7 @@
 // tvx::complex128 in the style of <charconv>, and stream input.
 //
 // Each function is one call of the C function of tamvex_charconv.h (compiled
-// in src/tamvex_charconv.cpp, linked by the CMake target tamvex::tamvex);
+// in src/tamvex_charconv*.cpp, linked by the CMake target tamvex::tamvex);
 // the meaning of the text, the rounding and the special values are
 // documented there.  In short:
 //
@@ -29,8 +29,17 @@
 
 namespace tvx {
 
+// The C format codes are the values of std::chars_format, so a format is
+// passed on as its value.
+static_assert(static_cast<int>(std::chars_format::scientific) == TAMVEX_CHARS_SCIENTIFIC &&
+                  static_cast<int>(std::chars_format::fixed) == TAMVEX_CHARS_FIXED &&
+                  static_cast<int>(std::chars_format::general) == TAMVEX_CHARS_GENERAL &&
+                  static_cast<int>(std::chars_format::hex) == TAMVEX_CHARS_HEX,
+              "the format codes of tamvex_charconv.h are those of std::chars_format");
+
 namespace detail {
 
+// The result of a C writer: {end, ok}, or {last, value_too_large} for null.
 inline std::to_chars_result to_chars_result_of(char *end, char *last)
 {
     if (end == nullptr)
@@ -38,6 +47,7 @@ inline std::to_chars_result to_chars_result_of(char *end, char *last)
     return {end, std::errc()};
 }
 
+// The std::errc of a C reader's error code (0, ERANGE or EINVAL).
 inline std::errc errc_of(int ec)
 {
     return ec == 0 ? std::errc() : ec == ERANGE ? std::errc::result_out_of_range : std::errc::invalid_argument;

@@ -119,16 +119,48 @@ public:
     // "<real> + <|imag|>i" or "<real> - <|imag|>i", each number in the
     // 32-digit text of float128::to_string.  The sign is " - " only when the
     // imaginary part orders below zero: -0.0 and NaN take " + ".
-    std::string to_string() const
-    {
-        const float128 im = imag();
-        const char *sign = im < float128(0.0) ? " - " : " + ";
-        return real().to_string() + sign + tvx::abs(im).to_string() + "i";
-    }
+    std::string to_string() const;
 };
 
-// Writes the text of z.to_string(), like the float128 operator.
-inline std::ostream &operator<<(std::ostream &os, const complex128 &z) { return os << z.to_string(); }
+namespace detail {
+
+// "<real> + <|imag|>i" or "<real> - <|imag|>i", each number the text that
+// part(x, is_real) gives it (a template, so that to_string links only the
+// text functions it calls).
+template <class Part>
+std::string complex_layout(const complex128 &z, Part part)
+{
+    const float128 im = z.imag();
+    const char *sign = im < float128(0.0) ? " - " : " + ";
+    return part(z.real(), true) + sign + part(tvx::abs(im), false) + "i";
+}
+
+// The layout with each number in the style st, the sign of st (showpos,
+// or the '+' and ' ' of a format spec) for the real part only.
+inline std::string complex_text(const complex128 &z, const number_style &st)
+{
+    return complex_layout(z, [&st](const float128 &x, bool is_real) {
+        number_style part_style = st;
+        if (!is_real)
+            part_style.sign = 0;
+        return number_text(x.data, part_style);
+    });
+}
+
+}  // namespace detail
+
+inline std::string complex128::to_string() const
+{
+    return detail::complex_layout(*this, [](const float128 &x, bool) { return x.to_string(); });
+}
+
+// z as the stream's flags ask, each part as the float128 operator writes
+// it (a fresh stream gives z.to_string()); the width pads the whole text,
+// after its sign under internal.
+inline std::ostream &operator<<(std::ostream &os, const complex128 &z)
+{
+    return detail::put_padded(os, detail::complex_text(z, detail::stream_style(os)));
+}
 
 static_assert(sizeof(complex128) == 32, "complex128 must be exactly two tamvex");
 static_assert(alignof(complex128) == 16, "complex128 must keep the alignment of tamvex");
@@ -411,5 +443,31 @@ inline complex128 tanh(const complex128 &z)
 }
 
 }  // namespace tvx
+
+#ifdef TAMVEX_HAS_FORMAT
+// std::format("{:.3f}", z): the layout of to_string with each part in the
+// format spec of float128 (its sign option for the real part only); the
+// width pads the whole text, '0' with zeros after its sign when both parts
+// are finite.
+template <>
+struct std::formatter<tvx::complex128, char> {
+    tvx::detail::format_spec spec;
+
+    template <class ParseContext>
+    constexpr typename ParseContext::iterator parse(ParseContext &ctx)
+    {
+        return tvx::detail::parse_format_spec(ctx, spec);
+    }
+
+    template <class FormatContext>
+    typename FormatContext::iterator format(const tvx::complex128 &z, FormatContext &ctx) const
+    {
+        // The imaginary part's text follows the last blank.
+        const std::string s = tvx::detail::complex_text(z, spec.style);
+        const bool finite = tvx::detail::has_digits(s) && tvx::detail::has_digits(s.substr(s.rfind(' ') + 1));
+        return tvx::detail::write_formatted(s, finite, spec, ctx);
+    }
+};
+#endif  // TAMVEX_HAS_FORMAT
 
 #endif  // TAMVEX_COMPLEX_HPP

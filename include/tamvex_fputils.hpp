@@ -4,14 +4,18 @@
 //
 // Like isnan and isinf, the tests look at the leading part only: for a
 // normalised value its sign and class are those of the whole value.
-// Included by tamvex.hpp.
+// A part of tamvex.hpp, which includes it after the class: include
+// tamvex.hpp.
 #ifndef TAMVEX_FPUTILS_HPP
 #define TAMVEX_FPUTILS_HPP
+
+#ifndef TAMVEX_HPP
+#error "tamvex_fputils.hpp is a part of tamvex.hpp: include tamvex.hpp"
+#endif
 
 #include <cmath>
 #include <limits>
 
-#include "tamvex.hpp"
 #include "tamvex_complex.h"
 
 namespace tvx {
@@ -41,24 +45,24 @@ inline float128 copysign(float128 x, float128 y)
 // keep their class.
 inline float128 ldexp(float128 x, int n) { return _tamvex_ldexp(x.data, n); }
 
-// m and *e with x = m 2^*e and |m| in [1/2, 1), the whole value deciding:
-// frexp of the leading part gives *e, except that a leading part of +-2^k
-// with a trailing part of the other sign makes |x| fall below 2^k, and *e
-// is one less.  m = ldexp(x, -*e) is exact unless the trailing part lies
+// m and *ex with x = m 2^*ex and |m| in [1/2, 1), the whole value deciding:
+// frexp of the leading part gives *ex, except that a leading part of +-2^k
+// with a trailing part of the other sign makes |x| fall below 2^k, and *ex
+// is one less.  m = ldexp(x, -*ex) is exact unless the trailing part lies
 // more than about 1020 binades below the leading one (it then rounds to the
 // subnormal grid).  Zeros, infinities and NaNs come back as they are, with
-// *e = 0.
-inline float128 frexp(float128 x, int *e)
+// *ex = 0.
+inline float128 frexp(float128 x, int *ex)
 {
     const double hi = _tamvex_hi(x.data), lo = _tamvex_lo(x.data);
     if (hi == 0.0 || !std::isfinite(hi)) {
-        *e = 0;
+        *ex = 0;
         return x;
     }
-    const double m = std::frexp(hi, e);
+    const double m = std::frexp(hi, ex);
     if (std::fabs(m) == 0.5 && lo != 0.0 && std::signbit(lo) != std::signbit(hi))
-        *e -= 1;
-    return ldexp(x, -*e);
+        *ex -= 1;
+    return ldexp(x, -*ex);
 }
 
 // sqrt(x^2 + y^2) without overflow or underflow in between: the scaled

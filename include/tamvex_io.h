@@ -33,8 +33,9 @@ extern "C" {
  * Digits are truncated, never rounded.  Leading parts in [0.0001, 10^15) and
  * zeros use the fixed layout (123.456...), all other finite values one digit,
  * a point, the digits and a signed exponent (1.234...e+20).  NaN gives "nan",
- * the infinities "inf" and "-inf".  A null buf or a zero buf_size writes
- * nothing.
+ * the infinities "inf" and "-inf".  A pair that is not normalised ({0, 2},
+ * {1, 1}, an infinite or NaN lo) is written as its value hi + lo.  A null
+ * buf or a zero buf_size writes nothing.
  */
 TAMVEX_IO_EXPORT void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int digits);
 

@@ -1,4 +1,5 @@
-// tamvex_limits.hpp - std::numeric_limits<tvx::float128>.
+// tamvex_limits.hpp - std::numeric_limits<tvx::float128>.  A part of
+// tamvex.hpp, which includes it after the class: include tamvex.hpp.
 //
 // float128 is not a floating-point format of IEEE 754 but the unevaluated
 // sum hi + lo of two binary64 numbers, normalised so that hi = fl(hi + lo).
@@ -42,9 +43,11 @@
 #ifndef TAMVEX_LIMITS_HPP
 #define TAMVEX_LIMITS_HPP
 
-#include <limits>
+#ifndef TAMVEX_HPP
+#error "tamvex_limits.hpp is a part of tamvex.hpp: include tamvex.hpp"
+#endif
 
-#include "tamvex.hpp"
+#include <limits>
 
 namespace std {
 

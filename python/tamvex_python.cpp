@@ -17,11 +17,10 @@
 #include <pybind11/operators.h>
 #include <pybind11/pybind11.h>
 
-#include "initialised_caster.hpp"
-#include "fast_path.hpp"
-#include "main_interpreter.hpp"
+#include "fast_path/fast_path.hpp"
 #include "module_functions.hpp"
-#include "tested_range.hpp"
+#include "shared/initialised_caster.hpp"
+#include "shared/module_entry.hpp"
 #include "type_setup.hpp"
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
@@ -149,46 +148,16 @@ void register_complex128(py::module_ &m)
     cls.def("__reduce_ex__", &refuse_pickling);
 }
 
-// The module loads in the main interpreter only.  Its classes, the state of
-// the short path and pybind11's records are made once per process, and a
-// subinterpreter would make them again over the first ones; before Python
-// 3.12, pybind11's set-up in the entry point does not even return there (it
-// waits for the lock of the main interpreter).  So:
-// - the entry point that pybind11 generates gets another name, hidden in
-//   this file, and PyInit_tamvex below refuses a subinterpreter before
-//   handing over (Python 3.8 to 3.12 run the entry point in the importing
-//   interpreter);
-// - the module body refuses one too (from Python 3.13 the entry point runs
-//   in the main interpreter and only the body in the importing one);
-// - multiple_interpreters::not_supported() declares the same to the
-//   subinterpreters that check it (isolated ones, Python 3.12 and up).
-// The refusal is an ImportError with the text that CPython itself gives.
-//
-// Relies on: the renaming of the entry point relies on how PYBIND11_MODULE
-// names and exports it (PyInit_<name>, PYBIND11_EXPORT) and on its
-// PYBIND11_CHECK_PYTHON_VERSION; it is built inside the tested range only
-// (tested_range.hpp), and elsewhere pybind11's entry point is the module's
-// and only the body refuses.  The interpreter test uses the private
-// _PyInterpreterState_Get on Python 3.8 only, whose public name came in 3.9.
-// The conversion from Python complex appends to the implicit conversions of
-// pybind11's record of the class (get_type_info), a list that pybind11 has
-// kept in that form since its 2.0 release.
-const char subinterpreter_refusal[] = "module tamvex does not support loading in subinterpreters";
-
 }  // namespace
 
-#if TAMVEX_TESTED_RANGE
-#pragma push_macro("PYBIND11_EXPORT")
-#undef PYBIND11_EXPORT
-#define PYBIND11_EXPORT __attribute__((visibility("hidden")))
-#define PyInit_tamvex pybind11_entry_tamvex
-#endif
-
-PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
+// The module, which loads in the main interpreter only (module_entry.hpp):
+// its classes, the state of the short path and pybind11's records are made
+// once per process.  Relies on: the conversion from Python complex appends
+// to the implicit conversions of pybind11's record of the class
+// (get_type_info), a list that pybind11 has kept in that form since its 2.0
+// release.
+TAMVEX_PYTHON_MODULE(tamvex, "tamvex", m)
 {
-    if (!tamvex_python::in_main_interpreter())
-        throw py::import_error(subinterpreter_refusal);
-
     m.doc() = "tamvex: 128-bit double-double arithmetic module";
 
     register_float128(m);
@@ -213,20 +182,3 @@ PYBIND11_MODULE(tamvex, m, py::multiple_interpreters::not_supported())
 #endif
     m.attr("_fast_path") = py::bool_(TAMVEX_FAST_PATH);
 }
-
-#if TAMVEX_TESTED_RANGE
-#undef PyInit_tamvex
-#pragma pop_macro("PYBIND11_EXPORT")
-
-// The module's entry point: the interpreter version check (which every other
-// step relies on), the refusal of subinterpreters, then pybind11's entry.
-extern "C" PYBIND11_EXPORT PyObject *PyInit_tamvex()
-{
-    PYBIND11_CHECK_PYTHON_VERSION
-    if (!tamvex_python::in_main_interpreter()) {
-        PyErr_SetString(PyExc_ImportError, subinterpreter_refusal);
-        return nullptr;
-    }
-    return pybind11_entry_tamvex();
-}
-#endif

@@ -1,6 +1,6 @@
 /*
  * tamvex_bigint.h - the unsigned big integers of the exact text conversions
- * (src/tamvex_charconv.cpp).  Internal: not installed, not part of the API.
+ * (src/tamvex_charconv_*.cpp).  Internal: not installed, not part of the API.
  *
  * A number is little-endian 32-bit limbs with a fixed capacity of 5440
  * bits, no allocation.  The largest number the conversions form is below
@@ -17,7 +17,7 @@
 #include <stdint.h>
 #include <string.h>
 
-namespace tamvex_text {
+namespace tamvex_text __attribute__((visibility("hidden"))) {
 
 struct bigint {
     enum { cap = 170 };
@@ -35,6 +35,7 @@ struct bigint {
     }
 };
 
+/* a = v. */
 inline void big_set(bigint &a, uint64_t v)
 {
     a.n = 0;
@@ -44,6 +45,7 @@ inline void big_set(bigint &a, uint64_t v)
     }
 }
 
+/* a * m for one limb m. */
 inline void big_mul_small(bigint &a, uint32_t m)
 {
     uint64_t c = 0;
@@ -58,6 +60,7 @@ inline void big_mul_small(bigint &a, uint32_t m)
         a.n = 0;
 }
 
+/* a + v for one limb v. */
 inline void big_add_small(bigint &a, uint32_t v)
 {
     uint64_t c = v;
@@ -82,6 +85,7 @@ inline void big_mul_pow5(bigint &a, int e)
         big_mul_small(a, p5[e]);
 }
 
+/* a * 2^s (a unchanged for s <= 0). */
 inline void big_shl(bigint &a, int s)
 {
     if (a.n == 0 || s <= 0)
@@ -105,25 +109,7 @@ inline void big_shl(bigint &a, int s)
         a.n--;
 }
 
-inline void big_shr(bigint &a, int s)
-{
-    int limbs = s / 32, bits = s % 32;
-    if (limbs >= a.n) {
-        a.n = 0;
-        return;
-    }
-    int n = a.n - limbs;
-    for (int i = 0; i < n; i++) {
-        uint32_t v = a.w[i + limbs] >> bits;
-        if (bits != 0 && i + limbs + 1 < a.n)
-            v |= a.w[i + limbs + 1] << (32 - bits);
-        a.w[i] = v;
-    }
-    a.n = n;
-    while (a.n > 0 && a.w[a.n - 1] == 0)
-        a.n--;
-}
-
+/* The number of bits of a (0 for zero). */
 inline int big_bitlen(const bigint &a)
 {
     if (a.n == 0)
@@ -131,6 +117,7 @@ inline int big_bitlen(const bigint &a)
     return 32 * (a.n - 1) + (32 - __builtin_clz(a.w[a.n - 1]));
 }
 
+/* -1, 0 or 1 as a is below, equal to or above b. */
 inline int big_cmp(const bigint &a, const bigint &b)
 {
     if (a.n != b.n)
@@ -154,6 +141,7 @@ inline void big_sub(bigint &a, const bigint &b)
         a.n--;
 }
 
+/* a + b. */
 inline void big_add(bigint &a, const bigint &b)
 {
     uint64_t c = 0;
@@ -168,6 +156,7 @@ inline void big_add(bigint &a, const bigint &b)
         a.w[a.n++] = (uint32_t)c;
 }
 
+/* Bit i of a (0 beyond its top). */
 inline int big_bit(const bigint &a, int i)
 {
     if (i < 0 || i / 32 >= a.n)

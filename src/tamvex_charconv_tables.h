@@ -2,7 +2,7 @@
  * tamvex_charconv_tables.h - 10^k for k = -370 .. 370 as 192-bit significands
  * truncated toward zero and binary exponents: m * 2^e <= 10^k < (m + 1) * 2^e
  * with 2^191 <= m < 2^192, exact for k = 0 .. 82.  For the fast paths of
- * src/tamvex_charconv.cpp; internal.
+ * the exact text (src/tamvex_charconv_common.h); internal.
  *
  * Generated whole by tools/gen_charconv_pow10.py with exact integer
  * arithmetic; do not edit.
@@ -16,12 +16,16 @@
 #define TAMVEX_POW10_MAX 370
 #define TAMVEX_POW10_EXACT_MAX 82
 
+namespace tamvex_text __attribute__((visibility("hidden"))) {
+
 struct tamvex_pow10_192 {
     uint64_t m[3];
     int e;
 };
 
-static const struct tamvex_pow10_192 tamvex_pow10_192_table[741] = {
+// One table for the whole program (an inline variable), whichever sources
+// include it.
+inline constexpr tamvex_pow10_192 tamvex_pow10_192_table[741] = {
     {{0xd5f081a382ec8dac, 0xd3894c4e97b0e1d7, 0xeca623886131fa1f}, -1421}, /* 10^-370 */
     {{0xe5b6510631d3d88b, 0xe435cfb11ece8d26, 0x93e7d6353cbf3c53}, -1417}, /* 10^-369 */
     {{0x9f23e547be48ceae, 0xdd43439d66823070, 0xb8e1cbc28bef0b68}, -1414}, /* 10^-368 */
@@ -764,4 +768,7 @@ static const struct tamvex_pow10_192 tamvex_pow10_192_table[741] = {
     {{0xf7248a24abe0ab4e, 0x62d8b97295373fa1, 0xdd8bf463faacfc16}, 1034}, /* 10^369 */
     {{0x3a76d656eb6c6b11, 0xfdc773e79d4287c5, 0x8a7778be7cac1d8d}, 1038}, /* 10^370 */
 };
+
+} // namespace tamvex_text
+
 #endif /* TAMVEX_CHARCONV_TABLES_H */

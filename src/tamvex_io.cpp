@@ -375,36 +375,40 @@ static void _tamvex_io_fixed(char *buf, size_t buf_size, char *text, char *w, ta
 }
 
 /*
- * The exponent layout of a non-negative x with leading part hi_abs: x is
- * scaled by 10^-exp, exp = _tamvex_io_exp10(hi_abs), with the binary64 table
- * powers (only 10^0 .. 10^22 are exact; beyond 10^+-250 in two steps, so that
- * no factor leaves the binary64 range), the exponent is corrected once by a
- * factor of ten, and the text is the leading digit ("%.0f" of its floor), a
- * point, digits - 1 digits and the signed exponent.
+ * The exponent layout of a non-negative x whose decimal exponent is exp_val
+ * (_tamvex_io_exp10 of its leading part): x is scaled by 10^-exp_val with the
+ * binary64 table powers (only 10^0 .. 10^22 are exact; beyond 10^+-250 in two
+ * steps, so that no factor leaves the binary64 range), the exponent is
+ * corrected once by a factor of ten, and the text is the leading digit ("%.0f"
+ * of its floor), a point, digits - 1 digits and the signed exponent.  With
+ * halved set, x is half the value to write (one beyond the binary64 range):
+ * the first scaling product is doubled, exactly, before the second.
  */
-static void _tamvex_io_exponent(char *buf, size_t buf_size, char *text, char *w, tamvex x, double hi_abs,
-                                int digits)
+static void _tamvex_io_exponent(char *buf, size_t buf_size, char *text, char *w, tamvex x, int exp_val,
+                                int halved, int digits)
 {
     const tamvex ten = tamvex_from_hi_lo(10.0, 0.0);
     double s_hi, s_lo, s_int_part;
     tamvex scaled_x;
-    int exp_val = _tamvex_io_exp10(hi_abs);
     int shift_exp = -exp_val;
     unsigned u;
     char exp_text[12];
     int k = 0;
 
-    if (shift_exp > 250)
+    if (shift_exp > 250) {
         scaled_x = tamvex_mul(tamvex_mul(x, _tamvex_pow10_int(250)), _tamvex_pow10_int(shift_exp - 250));
-    else if (shift_exp < -250)
-        scaled_x = tamvex_mul(tamvex_mul(x, _tamvex_pow10_int(-250)), _tamvex_pow10_int(shift_exp + 250));
-    else
+    } else if (shift_exp < -250) {
+        scaled_x = tamvex_mul(x, _tamvex_pow10_int(-250));
+        if (halved)
+            scaled_x = _tamvex_twice(scaled_x);
+        scaled_x = tamvex_mul(scaled_x, _tamvex_pow10_int(shift_exp + 250));
+    } else {
         scaled_x = tamvex_mul(x, _tamvex_pow10_int(shift_exp));
+    }
 
-    /* The rounding of the binary64 power, a leading part just below 10^exp
-     * whose rounded log10 reaches exp, or a trailing part that is not small
-     * against hi (a non-normalised pair) can leave the scaled value outside
-     * [1, 10): one correction by ten. */
+    /* The rounding of the binary64 power, or a leading part just below
+     * 10^exp whose rounded log10 reaches exp, can leave the scaled value
+     * outside [1, 10): one correction by ten. */
     tamvex_extract(scaled_x, &s_hi, &s_lo);
     if (fabs(s_hi) >= 10.0) {
         scaled_x = tamvex_div(scaled_x, ten);
@@ -433,39 +437,71 @@ static void _tamvex_io_exponent(char *buf, size_t buf_size, char *text, char *w,
 
 /*
  * The words for a leading part that is not finite: "nan" for a NaN (its sign
- * is not shown), "inf" or "-inf" for an infinity, the sign flipped when
- * is_neg says that hi belongs to the negated value.  Returns 1 when a word
- * was written, 0 for a finite hi.
+ * is not shown), "inf" or "-inf" for an infinity.  Returns 1 when a word was
+ * written, 0 for a finite hi.
  */
-static int _tamvex_io_special(char *buf, size_t buf_size, double hi, int is_neg)
+static int _tamvex_io_special(char *buf, size_t buf_size, double hi)
 {
     if (isnan(hi)) {
         snprintf(buf, buf_size, "nan");
         return 1;
     }
     if (fabs(hi) > DBL_MAX) {
-        snprintf(buf, buf_size, "%s", (hi < 0.0) != is_neg ? "-inf" : "inf");
+        snprintf(buf, buf_size, "%s", hi < 0.0 ? "-inf" : "inf");
         return 1;
     }
     return 0;
 }
 
 /*
+ * A pair that is not normalised (hi is not hi + lo rounded: a trailing part
+ * above half an ulp of hi, a zero hi with a non-zero lo, an infinite or NaN
+ * lo) as the normalised pair of its value hi + lo, so that the layouts,
+ * which read the magnitude and the integer part from hi, write that value.
+ * The pair is the two-sum of the lanes, exact while the sum is finite.  A
+ * sum of finite lanes beyond the binary64 range ([2^1024 - 2^970, 2^1025)
+ * in magnitude) is formed from the halved lanes (both at least 2^970, so
+ * halving is exact) and *halved is set.  Returns 1 when the value is NaN or
+ * infinite and its word is written instead; a normalised pair is left as
+ * it is.
+ */
+static int _tamvex_io_normalise(char *buf, size_t buf_size, tamvex *x, double *hi, double *lo, int *halved)
+{
+    double s = *hi + *lo;
+    *halved = 0;
+    if (s == *hi)
+        return 0;
+    if (_tamvex_is_inf(s) && !_tamvex_is_inf(*lo)) {
+        *hi *= 0.5;
+        *lo *= 0.5;
+        s = *hi + *lo;
+        *halved = 1;
+    }
+    if (_tamvex_io_special(buf, buf_size, s))
+        return 1;
+    *lo = _tamvex_two_sum_err(*hi, *lo, s);
+    *hi = s;
+    *x = tamvex_from_hi_lo(*hi, *lo);
+    return 0;
+}
+
+/*
  * Decimal text of x, digits produced one by one in double-double arithmetic
  * and truncated: the fixed layout for leading parts in [0.0001, 10^15) and
- * zeros, the exponent layout otherwise.  The text is cut to buf_size as
- * snprintf cuts it.
+ * zeros, the exponent layout otherwise.  A pair that is not normalised is
+ * written as its value hi + lo.  The text is cut to buf_size as snprintf
+ * cuts it.
  */
 extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int digits)
 {
     char text[TAMVEX_TEXT_MAX];
     double hi, lo, hi_abs;
-    int is_neg;
+    int is_neg, halved;
 
     if (buf == NULL || buf_size == 0)
         return;
     tamvex_extract(x, &hi, &lo);
-    if (_tamvex_io_special(buf, buf_size, hi, 0))
+    if (_tamvex_io_normalise(buf, buf_size, &x, &hi, &lo, &halved) || _tamvex_io_special(buf, buf_size, hi))
         return;
     if (digits > TAMVEX_MAX_DIGITS)
         digits = TAMVEX_MAX_DIGITS;
@@ -478,18 +514,14 @@ extern "C" void tamvex_to_string_prec(char *buf, size_t buf_size, tamvex x, int 
     if (is_neg) {
         x = tamvex_sub(tamvex_from_hi_lo(0.0, 0.0), x);
         tamvex_extract(x, &hi, &lo);
-        /* Only a non-normalised pair, or an infinite or NaN trailing part,
-         * gets here with a leading part that is no longer finite, e.g.
-         * {-1, NaN} or {-DBL_MAX, -inf}.  Such a value is NaN or infinite as
-         * a whole; say so instead of formatting it. */
-        if (_tamvex_io_special(buf, buf_size, hi, 1))
-            return;
         text[0] = '-';
     }
 
+    /* A halved value lies in [2^1024 - 2^970, 2^1025): its exponent is 308. */
     hi_abs = fabs(hi);
     if (hi_abs > 0.0 && (hi_abs >= 1e15 || hi_abs < 0x1.a36e2eb1c432dp-14 /* 0.0001 */))
-        _tamvex_io_exponent(buf, buf_size, text, text + is_neg, x, hi_abs, digits);
+        _tamvex_io_exponent(buf, buf_size, text, text + is_neg, x, halved ? 308 : _tamvex_io_exp10(hi_abs),
+                            halved, digits);
     else
         _tamvex_io_fixed(buf, buf_size, text, text + is_neg, x, hi, lo, digits);
 }

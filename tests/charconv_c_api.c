@@ -47,24 +47,24 @@ int main(void)
     expect_text(buf, end, "-1.000000000000000052504760255195967536206297937e+300");
     if (tamvex_to_chars_shortest(buf, buf + 2, tenth) != NULL)
         failures++;
-    end = tamvex_to_chars_format(buf, buf + sizeof buf, tenth, 1, 35);
+    end = tamvex_to_chars_format(buf, buf + sizeof buf, tenth, TAMVEX_CHARS_SCIENTIFIC, 35);
     expect_text(buf, end, "9.99999999999999999999999999999996919e-02");
-    end = tamvex_to_chars_format(buf, buf + sizeof buf, tenth, 2, 3);
+    end = tamvex_to_chars_format(buf, buf + sizeof buf, tenth, TAMVEX_CHARS_FIXED, 3);
     expect_text(buf, end, "0.100");
-    end = tamvex_to_chars_format(buf, buf + sizeof buf, tamvex_from_double(1234567.0), 3, 3);
+    end = tamvex_to_chars_format(buf, buf + sizeof buf, tamvex_from_double(1234567.0), TAMVEX_CHARS_GENERAL, 3);
     expect_text(buf, end, "1.23e+06");
 
-    expect_read("0.1", 3, 0x1.999999999999ap-4, -0x1.999999999999ap-58, 3, 0);
-    expect_read("1e400", 3, INFINITY, 0.0, 5, ERANGE);
-    expect_read("-1e-400", 3, -0.0, 0.0, 7, ERANGE);
-    expect_read("abc", 3, -7.0, -7.0, 0, EINVAL);
-    expect_read("1.8p1", 4, 3.0, 0.0, 5, 0);
+    expect_read("0.1", TAMVEX_CHARS_GENERAL, 0x1.999999999999ap-4, -0x1.999999999999ap-58, 3, 0);
+    expect_read("1e400", TAMVEX_CHARS_GENERAL, INFINITY, 0.0, 5, ERANGE);
+    expect_read("-1e-400", TAMVEX_CHARS_GENERAL, -0.0, 0.0, 7, ERANGE);
+    expect_read("abc", TAMVEX_CHARS_GENERAL, -7.0, -7.0, 0, EINVAL);
+    expect_read("1.8p1", TAMVEX_CHARS_HEX, 3.0, 0.0, 5, 0);
 
     z.real = tamvex_from_double(1.5);
     z.imag = tamvex_from_double(-2.0);
     end = tamvex_complex_to_chars_shortest(buf, buf + sizeof buf, z);
     expect_text(buf, end, "1.5-2j");
-    cend = tamvex_complex_from_chars("(0.5+1e2j)", "(0.5+1e2j)" + 10, &z, 3, &ec);
+    cend = tamvex_complex_from_chars("(0.5+1e2j)", "(0.5+1e2j)" + 10, &z, TAMVEX_CHARS_GENERAL, &ec);
     if (ec != 0 || _tamvex_hi(z.real) != 0.5 || _tamvex_hi(z.imag) != 100.0 || *cend != '\0') {
         fprintf(stderr, "complex read failed\n");
         failures++;

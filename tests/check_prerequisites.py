@@ -39,6 +39,7 @@ QUICK_CHECKS = {("command", "gcc"), ("command", "g++"), ("command", "make"), ("c
 CPYTHONS = ["3.8", "3.9", "3.10", "3.11", "3.12", "3.13"]
 
 FUZZ_TARGET = 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }\n'
+LIBCXX_FORMAT = '#include <format>\nint main() { return std::format("{:.1f}", 0.25).size() == 3 ? 0 : 1; }\n'
 
 
 def compiles(args, source):
@@ -59,6 +60,10 @@ def debian_missing(kind, name):
         with tempfile.TemporaryDirectory() as tmp:
             return not compiles(["clang++", "-fsanitize=fuzzer", "-x", "c++", "-", "-o",
                                  os.path.join(tmp, "fuzz")], FUZZ_TARGET)
+    if kind == "libc++-format":
+        with tempfile.TemporaryDirectory() as tmp:
+            return not compiles([name, "-std=c++20", "-stdlib=libc++", "-fexperimental-library", "-x", "c++",
+                                 "-", "-o", os.path.join(tmp, "prog")], LIBCXX_FORMAT)
     if kind == "aarch64-library":
         with tempfile.TemporaryDirectory() as tmp:
             return not compiles(["aarch64-linux-gnu-g++", "-x", "c++", "-", "-o",

@@ -61,6 +61,31 @@ void fail(const std::string &what)
 
 long n_format = 0, n_fixed = 0, n_exponent = 0, n_libm = 0;
 
+long n_not_normalised = 0;
+
+// What the earlier formatter is given for x: x itself when it is normalised;
+// else the normalised pair of its value hi + lo (the two-sum of the lanes),
+// which the formatter now writes, or {NaN, 0} or {+-inf, 0} for a value that
+// is NaN or infinite through its trailing part.  False for a sum of finite
+// lanes beyond the binary64 range, which test_tamvex_io checks against MPFR.
+bool reference_input(tamvex x, tamvex *r)
+{
+    double h = oracle::hi(x), l = oracle::lo(x), s = h + l;
+    *r = x;
+    if (s == h)
+        return true;
+    n_not_normalised++;
+    if (std::isnan(s) || std::isinf(l) || std::isinf(h)) {
+        *r = tamvex_from_hi_lo(s, 0.0);
+        return true;
+    }
+    if (std::isinf(s))
+        return false;
+    double v = s - h;
+    *r = tamvex_from_hi_lo(s, (h - (s - v)) + (l - v));
+    return true;
+}
+
 // The new text against the frozen formatter with a correctly rounded log10
 // (the exponent the formatter now computes itself), byte for byte, the whole
 // buffer; and, to count them, the texts that the C library's log10 gave
@@ -68,12 +93,15 @@ long n_format = 0, n_fixed = 0, n_exponent = 0, n_libm = 0;
 void compare_format(tamvex x, int digits, size_t size)
 {
     char a[130], b[130], c[130];
+    tamvex r;
+    if (!reference_input(x, &r))
+        return;
     memset(a, '#', sizeof a);
     memset(b, '#', sizeof b);
     memset(c, '#', sizeof c);
     tamvex_to_string_prec(a, size, x, digits);
-    tamvex_ref_cr_to_string_prec(b, size, x, digits);
-    tamvex_ref_to_string_prec(c, size, x, digits);
+    tamvex_ref_cr_to_string_prec(b, size, r, digits);
+    tamvex_ref_to_string_prec(c, size, r, digits);
     n_format++;
     if (memcmp(b, c, sizeof b) != 0) {
         if (n_libm++ < 10)
@@ -321,7 +349,8 @@ int main(int argc, char **argv)
     format_sample(rng, count);
     parse_sample(rng, count);
     printf("formatting: %ld texts compared (%ld fixed layout, %ld exponent layout); %ld of them differ with\n"
-           "the C library's log10 in place of the correctly rounded one\n", n_format, n_fixed, n_exponent, n_libm);
+           "the C library's log10 in place of the correctly rounded one; %ld pairs not normalised, compared as their\n"
+           "normalised value\n", n_format, n_fixed, n_exponent, n_libm, n_not_normalised);
     printf("parsing: %ld texts compared, %ld of them mended (infinite before, finite now)\n", n_parse, n_mended);
     if (n_fail != 0) {
         printf("%ld mismatches\n", n_fail);

@@ -52,14 +52,33 @@ cmake -S tests/consumer -B build/consumer -DCMAKE_PREFIX_PATH="$prefix" >/dev/nu
 cmake --build build/consumer -j "$jobs" >/dev/null
 build/consumer/consumer
 
-stage "The same program without CMake; under C++14 one clear error"
+# main.cpp names the headers flat ("tamvex.hpp"), nested.cpp as
+# <tamvex/tamvex.hpp>: each is compiled with the one folder it needs (the
+# source tree's include/ seen as a tamvex/ folder through a link), then
+# the whole program with pkg-config's flags, and a C program with them.
+stage "The same program without CMake, and with pkg-config; under C++14 one clear error"
 cxx17=(g++ -std=c++17 -O2 -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF)
-"${cxx17[@]}" -Iinclude tests/consumer/main.cpp src/tamvex_io.cpp src/tamvex_charconv.cpp -o build/consumer/from_source
+mkdir -p build/consumer/source-layout
+ln -sfn "$root/include" build/consumer/source-layout/tamvex
+"${cxx17[@]}" -Iinclude -c tests/consumer/main.cpp -o build/consumer/main-source.o
+"${cxx17[@]}" -Ibuild/consumer/source-layout -c tests/consumer/nested.cpp -o build/consumer/nested-source.o
+"${cxx17[@]}" -Iinclude build/consumer/main-source.o build/consumer/nested-source.o src/*.cpp \
+    -o build/consumer/from_source
 build/consumer/from_source >/dev/null
 libdir=$(dirname "$(find "$prefix" -name libtamvex_io.a)")
-"${cxx17[@]}" -I"$prefix/include" tests/consumer/main.cpp -L"$libdir" -ltamvex_io -o build/consumer/from_prefix
+"${cxx17[@]}" -I"$prefix/include/tamvex" -c tests/consumer/main.cpp -o build/consumer/main-prefix.o
+"${cxx17[@]}" -I"$prefix/include" -c tests/consumer/nested.cpp -o build/consumer/nested-prefix.o
+"${cxx17[@]}" build/consumer/main-prefix.o build/consumer/nested-prefix.o -L"$libdir" -ltamvex_io \
+    -o build/consumer/from_prefix
 build/consumer/from_prefix >/dev/null
-echo "built and ran from the source tree and from the install prefix"
+pc_path=$(dirname "$(find "$prefix" -name tamvex.pc)")
+g++ -std=c++17 -O2 tests/consumer/main.cpp tests/consumer/nested.cpp \
+    $(PKG_CONFIG_PATH=$pc_path pkg-config --cflags --libs tamvex) -o build/consumer/from_pkg_config
+build/consumer/from_pkg_config >/dev/null
+gcc -std=c99 tests/charconv_c_api.c $(PKG_CONFIG_PATH=$pc_path pkg-config --static --cflags --libs tamvex) \
+    -o build/consumer/c_from_pkg_config
+build/consumer/c_from_pkg_config >/dev/null
+echo "built and ran from the source tree, from the install prefix and with pkg-config (C++, and C with --static)"
 if g++ -std=c++14 -Iinclude -c tests/consumer/main.cpp -o /dev/null 2>build/consumer/cxx14.log; then
     echo "error: the headers compiled as C++14" >&2
     exit 1
@@ -92,6 +111,37 @@ for cxx in "g++ -std=c++20" "clang++ -std=c++17" "clang++ -std=c++20"; do
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 echo "no warnings"
+
+# Each public header alone, with the warnings of a strict downstream build
+# as errors (Eigen's own headers as system headers): GCC and clang, C++17
+# and C++20, and clang 16 with libc++, whose <format> (under
+# -fexperimental-library) compiles the std::formatter specialisations; $jobs
+# at a time.  The parts of tamvex.hpp (the headers that stop with "is a part
+# of tamvex.hpp") are checked through it.
+stage "Every public header alone: no warnings under -Wall -Wextra -Wpedantic -Wshadow -Wconversion"
+libcxx="clang++-16 -std=c++20 -stdlib=libc++ -fexperimental-library"
+strict=(-fsyntax-only -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -ffp-contract=off
+        -DTAMVEX_FP_CONTRACT_OFF -Iinclude $(pkg-config --cflags-only-I eigen3 | sed 's/-I/-isystem /g'))
+headers=$(grep -L 'is a part of tamvex.hpp' include/*.h include/*.hpp)
+: >build/strict-headers.log
+for header in $headers; do
+    for cxx in "g++ -std=c++17" "g++ -std=c++20" "clang++ -std=c++17" "clang++ -std=c++20" "$libcxx"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+        echo "#include \"${header#include/}\"" | $cxx -x c++ "${strict[@]}" - 2>&1 |
+            sed "s|^|$header, $cxx: |" >>build/strict-headers.log &
+    done
+done
+wait
+if [ -s build/strict-headers.log ]; then
+    cat build/strict-headers.log >&2
+    exit 1
+fi
+echo "$(echo "$headers" | wc -w) headers, each with GCC and clang as C++17 and C++20 and with libc++: no warnings"
+
+stage "std::format of float128 and complex128 (clang 16, libc++)"
+$libcxx -O1 -Wall -Wextra -Werror -ffp-contract=off -DTAMVEX_FP_CONTRACT_OFF -Iinclude \
+    tests/test_stream_format.cpp src/*.cpp -lmpfr -lgmp -o build/test_stream_format
+build/test_stream_format
 
 stage "A build with -ffast-math is refused"
 if echo '#include "tamvex.h"' | g++ -x c++ -ffast-math -Iinclude -fsyntax-only - 2>/tmp/tamvex-fastmath.log; then

@@ -104,7 +104,7 @@ struct read_result {
     int ec;
 };
 
-read_result read(const std::string &s, int fmt = 3)
+read_result read(const std::string &s, int fmt = TAMVEX_CHARS_GENERAL)
 {
     read_result r;
     r.x = tamvex_from_hi_lo(-7.0, -7.0);     // a marker: must stay on EINVAL
@@ -180,6 +180,7 @@ TEST(CharconvShortest, TableOfTexts)
 TEST(CharconvShortest, NonCanonicalPairsPrintTheirValue)
 {
     EXPECT_EQ(shortest(tamvex_from_hi_lo(1.0, 1.0)), "2");
+    EXPECT_EQ(shortest(tamvex_from_hi_lo(0.0, 2.0)), "2");
     EXPECT_EQ(shortest(tamvex_from_hi_lo(1.0, -1.0)), "0");
     EXPECT_EQ(shortest(tamvex_from_hi_lo(0.0, -0.5)), "-0.5");
     EXPECT_EQ(shortest(tamvex_from_hi_lo(0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+1023)), "inf");
@@ -559,7 +560,7 @@ TEST(CharconvRead, PrefixesReadOnlyTheirOwnCharacters)
             std::vector<char> heap(s.begin(), s.begin() + n);
             tamvex x;
             int ec;
-            const char *end = tamvex_from_chars(heap.data(), heap.data() + n, &x, 3, &ec);
+            const char *end = tamvex_from_chars(heap.data(), heap.data() + n, &x, TAMVEX_CHARS_GENERAL, &ec);
             EXPECT_LE(end, heap.data() + n);
         }
     }
@@ -577,7 +578,7 @@ TEST(CharconvFormat, AgainstMpfrPrintf)
             x = tamvex_neg(x);
         int fmt = 1 + (int)(rng() % 3);
         int prec = (rng() % 10 == 0) ? (int)(rng() % 800) : (int)(rng() % 61);
-        if (fmt == 2 && std::fabs(oracle::hi(x)) > 1e40 && prec > 40)
+        if (fmt == TAMVEX_CHARS_FIXED && std::fabs(oracle::hi(x)) > 1e40 && prec > 40)
             prec = 40;
         EXPECT_EQ(formatted(x, fmt, prec), oracle_printf(x, conv[fmt], prec)) << hex(x) << " fmt " << fmt << " prec " << prec;
         if (::testing::Test::HasFailure())
@@ -601,7 +602,7 @@ TEST(CharconvFormat, AnyLanes)
         tamvex x = tamvex_from_hi_lo(h, l);
         int fmt = 1 + (int)(rng() % 3);
         int prec = (int)(rng() % 40);
-        if (fmt == 2 && std::fmax(std::fabs(h), std::fabs(l)) > 1e40)
+        if (fmt == TAMVEX_CHARS_FIXED && std::fmax(std::fabs(h), std::fabs(l)) > 1e40)
             prec = (int)(rng() % 5);
         EXPECT_EQ(formatted(x, fmt, prec), oracle_printf(x, conv[fmt], prec)) << hex(x) << " fmt " << fmt;
         std::string s = shortest(x);
@@ -670,8 +671,8 @@ TEST(CharconvFormat, TiesZerosAndSpecialValues)
         EXPECT_EQ(formatted(tamvex_from_hi_lo(r.hi, r.lo), r.fmt, r.prec), r.text)
             << hex(r.hi) << " " << hex(r.lo) << " fmt " << r.fmt << " prec " << r.prec;
     char small[8];
-    EXPECT_EQ(tamvex_to_chars_format(small, small + sizeof small, tamvex_from_double(1.0), 2, 100000000), nullptr);
-    EXPECT_EQ(tamvex_to_chars_format(small, small + sizeof small, tamvex_from_double(1.0), 4, 3), nullptr);
+    EXPECT_EQ(tamvex_to_chars_format(small, small + sizeof small, tamvex_from_double(1.0), TAMVEX_CHARS_FIXED, 100000000), nullptr);
+    EXPECT_EQ(tamvex_to_chars_format(small, small + sizeof small, tamvex_from_double(1.0), TAMVEX_CHARS_HEX, 3), nullptr);
     EXPECT_EQ(tamvex_to_chars_format(small, small + sizeof small, tamvex_from_double(1.0), 0, 3), nullptr);
 }
 
@@ -779,7 +780,7 @@ TEST(CharconvComplex, ReadTable)
     for (const row &r : rows) {
         tamvex_complex z = {tamvex_from_double(-7.0), tamvex_from_double(-7.0)};
         int ec;
-        const char *end = tamvex_complex_from_chars(r.text, r.text + strlen(r.text), &z, 3, &ec);
+        const char *end = tamvex_complex_from_chars(r.text, r.text + strlen(r.text), &z, TAMVEX_CHARS_GENERAL, &ec);
         EXPECT_EQ(end - r.text, r.used) << r.text;
         EXPECT_EQ(ec, r.ec) << r.text;
         if (r.ec == EINVAL) {
@@ -819,13 +820,13 @@ TEST(CharconvComplex, WriteTableAndRoundTrips)
         std::string s = text(z);
         tamvex_complex back;
         int ec;
-        const char *end = tamvex_complex_from_chars(s.data(), s.data() + s.size(), &back, 3, &ec);
+        const char *end = tamvex_complex_from_chars(s.data(), s.data() + s.size(), &back, TAMVEX_CHARS_GENERAL, &ec);
         EXPECT_EQ(ec, 0) << s;
         EXPECT_EQ(end, s.data() + s.size()) << s;
         EXPECT_TRUE(same_bits(back.real, z.real) && same_bits(back.imag, z.imag))
             << s << " " << hex(z.real) << hex(z.imag) << " read " << hex(back.real) << hex(back.imag);
         std::string p = "(" + s + ")";
-        end = tamvex_complex_from_chars(p.data(), p.data() + p.size(), &back, 3, &ec);
+        end = tamvex_complex_from_chars(p.data(), p.data() + p.size(), &back, TAMVEX_CHARS_GENERAL, &ec);
         EXPECT_EQ(end, p.data() + p.size()) << p;
         if (::testing::Test::HasFailure())
             return;

@@ -120,7 +120,8 @@ TEST(Complex128, Text)
         {complex128(1, NAN), std::string(one) + " + nani"},
         {complex128(1, -NAN), std::string(one) + " + nani"},
         {complex128(-0.0, 2), "-" + std::string(zero) + " + " + two + "i"},
-        {complex128(cx(v(1.0), v(0.0, -1e-300))), std::string(one) + " - " + zero + "i"},   // orders below 0
+        // a negative part that orders below 0, written as its value
+        {complex128(cx(v(1.0), v(0.0, -1e-300))), std::string(one) + " - 1.0000000000000000224536233293423e-300i"},
         {complex128(cx(v(0.1), v(-2.5))), "0.1000000000000000055511151231257 - 2.5000000000000000000000000000000i"},
     };
     for (const auto &t : cases) {

@@ -211,15 +211,15 @@ TEST(Float128, TextIsTheFlatFormatter)
     }
 }
 
-// operator<< writes the text of to_string and nothing else: the stream's
-// precision and floating-point flags have no effect, its width and fill
-// apply as to a string, and the stream is returned for chaining.
+// operator<< follows the stream's precision and floating-point flags
+// (tests/test_stream.cpp has the whole table), its width and fill apply,
+// and the stream is returned for chaining.
 TEST(Float128, StreamOutput)
 {
     std::ostringstream os;
     os << std::scientific << std::setprecision(3) << float128(1.0) / 3.0 << '|' << -tvx::e << '|'
        << std::setw(8) << std::setfill('*') << float128(NAN);
-    EXPECT_EQ(os.str(), "0.3333333333333333333333333333333|-2.7182818284590452353602874713526|*****nan");
+    EXPECT_EQ(os.str(), "3.333e-01|-2.718e+00|*****nan");
 }
 
 // Every free function gives the bits of its flat function, arguments in the

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "oracle.h"
@@ -207,7 +209,7 @@ const FormatCase format_cases[] = {
     {0x7FF0000000000001, 0x3FF0000000000000, 7, "nan"},
     {0x7FF0000000000000, 0, 32, "inf"},
     {0xFFF0000000000000, 0, 32, "-inf"},
-    {0x7FF0000000000000, 0x7FF8000000000000, 32, "inf"},
+    {0x7FF0000000000000, 0x7FF8000000000000, 32, "nan"},   // the value inf + NaN
     {0xFFF0000000000000, 0x4014000000000000, 3, "-inf"},
     // fixed layout, truncated digits
     {0x3FF0000000000000, 0, 32, "1.0000000000000000000000000000000"},
@@ -256,13 +258,14 @@ const FormatCase format_cases[] = {
     // (log10 of 1e-20 is exactly -20 and the scaled value is just below 1,
     // so the leading digit is 0, as for 10^20)
     {0, 0xBBC79CA10C924223, 32, "-0.9999999999999999451532714542095e-20"},
-    // -0.0 with a positive trailing part: "%.0f" writes "-0", the digits are lo's
-    {0x8000000000000000, 0x3BC79CA10C924223, 32, "-0.0000000000000000000099999999999"},
-    // a NaN trailing part gives '0' digits instead of a conversion of NaN to int
-    {0x3FF0000000000000, 0x7FF8000000000000, 32, "1.0000000000000000000000000000000"},
-    {0, 0x7FF8000000000000, 12, "0.00000000000"},
-    // negating a non-finite trailing part makes the leading part non-finite:
-    // the value is NaN or infinite as a whole, and is written as such
+    // a pair that is not normalised is written as its value hi + lo: -0.0
+    // with a positive trailing part is that positive value, and a NaN
+    // trailing part makes the value NaN
+    {0x8000000000000000, 0x3BC79CA10C924223, 32, "0.9999999999999999451532714542095e-20"},
+    {0x3FF0000000000000, 0x7FF8000000000000, 32, "nan"},
+    {0, 0x7FF8000000000000, 12, "nan"},
+    // an infinite or NaN trailing part of a negative leading part: the value
+    // is NaN or infinite as a whole, and is written as such
     {0xBFF0000000000000, 0x7FF8000000000000, 32, "nan"},
     {0xFFEFFFFFFFFFFFFF, 0xFFF0000000000000, 32, "-inf"},
     {0xBFF0000000000000, 0x7FF0000000000000, 32, "inf"},
@@ -353,6 +356,74 @@ TEST(Format, AnyLanesGiveWellFormedTextWithinTheBuffer)
             }
         }
     }
+}
+
+// A pair that is not normalised is written as its value hi + lo: with the
+// text of the normalised pair of that value, taken from MPFR (hi the exact
+// sum rounded, lo the rest rounded), for a table of pairs (a zero hi, a
+// trailing part above half an ulp or larger than hi, cancellation, both
+// layouts, subnormals) and for random lanes.
+TEST(Format, NonNormalisedPairsWriteTheTextOfTheirValue)
+{
+    const double pairs[][2] = {
+        {0.0, 2.0},      {-0.0, -2.0},  {0.0, 1e300},   {0.0, 0x1p-1074}, {1.0, 1.0},   {1.0, -3.0},
+        {1e-300, 1.0},   {1e-5, 1.0},   {1e20, 1e15},   {1e15, -1.0},     {2.0, -0x1p-52}, {1.0, -1.0},
+        {0x1p-1074, 0x1p-1074}, {-0.5, 0x1p-20}, {123.0, 1e-4}, {1e-4, -1e-4 / 3},
+    };
+    std::mt19937_64 rng(29);
+    std::vector<std::pair<double, double>> lanes_list;
+    for (const auto &p : pairs)
+        lanes_list.emplace_back(p[0], p[1]);
+    for (int i = 0; i < 3000; i++) {
+        double h = oracle::random_double(rng, i % 2 ? -1074 : -40, i % 2 ? 1022 : 60);
+        double l = oracle::random_double(rng, -80, i % 2 ? 1022 : 60);
+        lanes_list.emplace_back((rng() & 1) ? -h : h, (rng() & 1) ? -l : l);
+    }
+    for (const auto &p : lanes_list) {
+        tamvex x = tamvex_from_hi_lo(p.first, p.second);
+        oracle::mp v, t;
+        oracle::set(v, x);
+        double h = mpfr_get_d(v, MPFR_RNDN);
+        mpfr_sub_d(t, v, h, MPFR_RNDN);
+        double l = mpfr_get_d(t, MPFR_RNDN);
+        if (oracle::hi(x) + oracle::lo(x) == oracle::hi(x) || std::isinf(h))
+            continue;   // normalised, or beyond the binary64 range (below)
+        for (int digits : {1, 17, 32, 60})
+            ASSERT_EQ(fmt(x, digits), fmt(tamvex_from_hi_lo(h, l), digits)) << oracle::hex(x) << " digits " << digits;
+    }
+}
+
+// A finite value beyond the binary64 range, [2^1024 - 2^970, 2^1025): the
+// exponent layout with exponent 308, read back within the rounding of the
+// binary64 powers of the scaling (a few 2^-53) of the exact sum.  The words
+// for values that are NaN or infinite through their trailing part.
+TEST(Format, NonNormalisedPairsBeyondTheRangeAndSpecialTrailingParts)
+{
+    const double pairs[][2] = {
+        {DBL_MAX, DBL_MAX}, {DBL_MAX, 0x1p970}, {-DBL_MAX, -0x1p971}, {0x1p1023, 0x1p1023}, {0x1.8p1023, 0x1.8p1022},
+    };
+    for (const auto &p : pairs) {
+        tamvex x = tamvex_from_hi_lo(p[0], p[1]);
+        std::string text = fmt(x, 32);
+        EXPECT_EQ(text.substr(text.size() - 5), "e+308") << text;
+        EXPECT_EQ(text[0] == '-', p[0] < 0) << text;
+        oracle::mp exact, got;
+        oracle::set(exact, x);
+        mpfr_set_str(got, text.c_str(), 10, MPFR_RNDN);
+        mpfr_sub(got, got, exact, MPFR_RNDN);
+        mpfr_div(got, got, exact, MPFR_RNDN);
+        EXPECT_LE(std::fabs(mpfr_get_d(got, MPFR_RNDN)), 0x1p-50) << oracle::hex(x) << " " << text;
+    }
+    const struct {
+        double hi, lo;
+        const char *text;
+    } words[] = {
+        {1.0, NAN, "nan"},           {-1.0, NAN, "nan"},          {3.0, INFINITY, "inf"},
+        {-3.0, -INFINITY, "-inf"},   {DBL_MAX, -INFINITY, "-inf"}, {INFINITY, -INFINITY, "nan"},
+        {-INFINITY, NAN, "nan"},     {INFINITY, 1.0, "inf"},      {-INFINITY, -INFINITY, "-inf"},
+    };
+    for (const auto &w : words)
+        EXPECT_EQ(fmt(tamvex_from_hi_lo(w.hi, w.lo), 32), w.text) << w.hi << " " << w.lo;
 }
 
 // ---------------------------------------------------------------------------

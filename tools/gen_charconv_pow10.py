@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Generate src/tamvex_charconv_tables.h, the 192-bit powers of ten of the
-fast paths of src/tamvex_charconv.cpp.
+fast paths of the exact text (src/tamvex_charconv_*.cpp).
 
 Row k - POW10_MIN holds 10^k for k = POW10_MIN .. POW10_MAX as a 192-bit
 significand m (2^191 <= m < 2^192, three 64-bit words, least significant
@@ -26,7 +26,7 @@ HEAD = """\
  * tamvex_charconv_tables.h - 10^k for k = %d .. %d as 192-bit significands
  * truncated toward zero and binary exponents: m * 2^e <= 10^k < (m + 1) * 2^e
  * with 2^191 <= m < 2^192, exact for k = 0 .. 82.  For the fast paths of
- * src/tamvex_charconv.cpp; internal.
+ * the exact text (src/tamvex_charconv_common.h); internal.
  *
  * Generated whole by tools/gen_charconv_pow10.py with exact integer
  * arithmetic; do not edit.
@@ -40,13 +40,17 @@ HEAD = """\
 #define TAMVEX_POW10_MAX %d
 #define TAMVEX_POW10_EXACT_MAX 82
 
+namespace tamvex_text __attribute__((visibility("hidden"))) {
+
 struct tamvex_pow10_192 {
     uint64_t m[3];
     int e;
 };
 
+// One table for the whole program (an inline variable), whichever sources
+// include it.
 """ % (POW10_MIN, POW10_MAX, POW10_MIN, POW10_MAX)
-TAIL = "\n#endif /* TAMVEX_CHARCONV_TABLES_H */\n"
+TAIL = "\n\n} // namespace tamvex_text\n\n#endif /* TAMVEX_CHARCONV_TABLES_H */\n"
 
 
 def truncated(k):
@@ -72,7 +76,7 @@ def rows():
 
 
 def main(argv):
-    body = tablegen.block("static const struct tamvex_pow10_192 tamvex_pow10_192_table[%d]"
+    body = tablegen.block("inline constexpr tamvex_pow10_192 tamvex_pow10_192_table[%d]"
                           % (POW10_MAX - POW10_MIN + 1), rows())
     return tablegen.run_header(argv, __doc__, HEAD + body + TAIL)
 

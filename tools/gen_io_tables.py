@@ -12,8 +12,11 @@
    digit in the parser, row 0 = {1, 0} and row k = tamvex_div(row k-1,
    {10, 0}).  The division is replayed here step by step in binary64 (Python
    floats are binary64 with round-to-nearest, each operation rounded on its
-   own), so the rows are the parser's running weights bit for bit; the test
-   suite replays the recurrence with tamvex_div as well.
+   own), so the rows are the parser's running weights bit for bit.
+
+The test suite checks each table whole against an independent derivation
+(tests/test_tamvex_io.cpp, IoTables): every bound with MPFR's correctly
+rounded log10, every weight by the recurrence with the compiled tamvex_div.
 
 Usage:
   gen_io_tables.py            print the generated header

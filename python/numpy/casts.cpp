@@ -5,8 +5,8 @@
 //    nearest binary64 hi and the exact remainder lo (at most 11 bits).
 //  from float128, rounded to nearest, ties to even ("same_kind"):
 //    float64 is the single binary64 sum hi + lo (a zero with the sign of
-//    hi); float32 rounds the exact
-//    value once (round to odd into binary64, then to binary32).
+//    hi); float32 and float16 round the exact value once (round to odd
+//    into binary64, then to the format).
 //  from float128 to integers ("unsafe"): truncated toward zero, exact for
 //    every value in range.  A NaN or a value whose truncation is out of range
 //    gives the type's minimum (0 for unsigned types) and raises the invalid
@@ -21,10 +21,16 @@
 //    imaginary part, float128 itself, complex64 and complex128 part by part.
 //  from complex128 ("same_kind"): complex128 and complex64, each part
 //    rounded as float64 / float32 above.
+//  complex128 -> float128, float64, float32 ("unsafe"): the real part (as
+//    above), with numpy's ComplexWarning "Casting complex values to real
+//    discards the imaginary part" once a cast, as numpy's complex types give.
+//  float128 -> long double ("same_kind"): hi + lo rounded once (one long
+//    double addition of the exact lanes).
 #include "casts.hpp"
 
 #include <cfenv>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -134,40 +140,104 @@ void real_to_complex(const char *in, char *out)
 void copy16(const char *in, char *out) { std::memmove(out, in, 16); }
 void copy32(const char *in, char *out) { std::memmove(out, in, 32); }
 
-// A zero keeps the sign of its leading part ({-0, +0} is -0, as its text).
-double double_of(const tvx::float128 &x)
-{
-    const double s = hi_of(x) + lo_of(x);
-    return s == 0.0 && hi_of(x) == 0.0 ? hi_of(x) : s;
-}
-
-// hi + lo rounded once to binary32: the sum is first rounded to odd in
-// binary64 (the neighbour with an odd last bit when the sum is inexact),
-// which keeps the information of the discarded bits, and 53 >= 24 + 2 bits
-// make the second rounding correct.
-float float_of(const tvx::float128 &x)
+// hi + lo rounded to odd in binary64: the sum itself when exact, else the
+// neighbour of the exact value with an odd last bit.  It keeps the
+// information of the discarded bits, so that rounding it once more, to a
+// format of p <= 51 bits (53 >= p + 2), rounds the exact value correctly.
+double odd_of(const tvx::float128 &x)
 {
     const double a = hi_of(x), b = lo_of(x);
     const double s = a + b;
     if (s == 0.0 && a == 0.0)
-        return static_cast<float>(a);
+        return a;
     if (!std::isfinite(s))
-        return static_cast<float>(s);
+        return s;
     const double bb = s - a;
     const double err = (a - (s - bb)) + (b - bb);
     if (err == 0.0)
-        return static_cast<float>(s);
+        return s;
     const double below = err > 0.0 ? s : std::nextafter(s, -INFINITY);
     const double above = std::nextafter(below, INFINITY);
     std::uint64_t bits;
     std::memcpy(&bits, &below, sizeof bits);
     // Below zero the magnitudes run the other way, but the test stays on
     // the last bit of the significand, which is what round to odd needs.
-    return static_cast<float>((bits & 1) ? below : above);
+    return (bits & 1) ? below : above;
 }
+
+// hi + lo rounded once to binary32.
+float float_of(const tvx::float128 &x) { return static_cast<float>(odd_of(x)); }
+
+// hi + lo rounded once to binary16 (ties to even): the value rounded to odd
+// is m * 2^q with q the quantum of its binade (2^-24 below 2^-14), m rounded
+// to an integer (ties to even, the default rounding of nearbyint), then
+// encoded; m = 2^11 carries into the exponent field.  65520 and beyond
+// (halfway past the largest binary16, 65504) is infinity.
+npy_half half_of(const tvx::float128 &x)
+{
+    const double d = odd_of(x);
+    const npy_half sign = std::signbit(d) ? 0x8000 : 0;
+    const double a = std::fabs(d);
+    if (std::isnan(a))
+        return sign | 0x7e00;
+    if (a == 0.0)
+        return sign;
+    if (a >= 65520.0)
+        return sign | 0x7c00;
+    int e = 0;
+    std::frexp(a, &e);
+    const int q = std::max(e - 11, -24);
+    const int m = static_cast<int>(std::nearbyint(std::ldexp(a, -q)));
+    if (q == -24)
+        return sign | static_cast<npy_half>(m);
+    return sign | static_cast<npy_half>(((q + 25) << 10) + (m - 1024));
+}
+
+void real_to_half(const char *in, char *out) { store_as(out, half_of(load_real(in))); }
 
 void real_to_double(const char *in, char *out) { store_as(out, double_of(load_real(in))); }
 void real_to_float(const char *in, char *out) { store_as(out, float_of(load_real(in))); }
+
+void real_to_longdouble(const char *in, char *out)
+{
+    const tvx::float128 x = load_real(in);
+    store_as(out, static_cast<long double>(hi_of(x)) + static_cast<long double>(lo_of(x)));
+}
+
+void complex_to_real(const char *in, char *out) { store_real(out, load_complex(in).real()); }
+void complex_to_double(const char *in, char *out) { store_as(out, double_of(load_complex(in).real())); }
+void complex_to_float(const char *in, char *out) { store_as(out, float_of(load_complex(in).real())); }
+
+// The loop of a cast that drops the imaginary part, after numpy's warning.
+template <void (*Convert)(const char *, char *)>
+int discarding_get_loop(PyArrayMethod_Context *, int, int, const npy_intp *, PyArrayMethod_StridedLoop **out_loop,
+                        NpyAuxData **out_data, NPY_ARRAYMETHOD_FLAGS *flags)
+{
+    PyObject *exceptions = PyImport_ImportModule("numpy.exceptions");
+    PyObject *warning = exceptions ? PyObject_GetAttrString(exceptions, "ComplexWarning") : nullptr;
+    Py_XDECREF(exceptions);
+    if (!warning)
+        return -1;
+    const int r = PyErr_WarnEx(warning, "Casting complex values to real discards the imaginary part", 1);
+    Py_DECREF(warning);
+    if (r < 0)
+        return -1;
+    *out_loop = cast_loop<Convert>;
+    *out_data = nullptr;
+    *flags = static_cast<NPY_ARRAYMETHOD_FLAGS>(exact_flags);
+    return 0;
+}
+
+template <void (*Convert)(const char *, char *)>
+PyArrayMethod_Spec *discarding_cast(const char *name, PyArray_DTypeMeta *to)
+{
+    PyArray_DTypeMeta **dtypes = new PyArray_DTypeMeta *[2]{nullptr, to};
+    PyType_Slot *slots = new PyType_Slot[2]{
+        {NPY_METH_get_loop, reinterpret_cast<void *>(discarding_get_loop<Convert>)}, {0, nullptr}};
+    return new PyArrayMethod_Spec{name, 1, 1, NPY_UNSAFE_CASTING,
+                                  static_cast<NPY_ARRAYMETHOD_FLAGS>(exact_flags | NPY_METH_SUPPORTS_UNALIGNED),
+                                  dtypes, slots};
+}
 
 void complex_to_cdouble(const char *in, char *out)
 {
@@ -200,7 +270,9 @@ void real_to_int(const char *in, char *out)
     const tvx::float128 below(std::is_signed_v<I> && sizeof(I) == 8 ? tamvex_from_hi_lo(lmin, -1.0)
                                                                      : tamvex_from_double(lmin - 1.0));
     const tvx::float128 above(std::ldexp(1.0, std::numeric_limits<I>::digits));
-    if (!(below < x && x < above)) {
+    // A NaN or infinite trailing part ({3, NaN}) is NaN as a whole, though
+    // the comparisons look at the leading part first.
+    if (!std::isfinite(lo_of(x)) || !(below < x && x < above)) {
         std::feraiseexcept(FE_INVALID);
         store_as<I>(out, std::numeric_limits<I>::min());
         return;
@@ -284,6 +356,10 @@ std::vector<PyArrayMethod_Spec *> real_casts()
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
     methods.push_back(make_cast("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
+    methods.push_back(make_cast("tamvex_float128_to_float16", nullptr, &PyArray_HalfDType, NPY_SAME_KIND_CASTING,
+                                   exact_flags, cast_loop<real_to_half>));
+    methods.push_back(make_cast("tamvex_float128_to_longdouble", nullptr, &PyArray_LongDoubleDType,
+                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_longdouble>));
     methods.push_back(make_cast("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
     methods.push_back(make_cast("tamvex_float128_to_bool", nullptr, &PyArray_BoolDType, NPY_UNSAFE_CASTING,
@@ -324,6 +400,9 @@ std::vector<PyArrayMethod_Spec *> complex_casts()
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
     methods.push_back(make_cast("tamvex_complex128_to_complex64", nullptr, &PyArray_CFloatDType,
                                    NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
+    methods.push_back(discarding_cast<complex_to_real>("tamvex_complex128_to_tamvex_float128", &Float128DType));
+    methods.push_back(discarding_cast<complex_to_double>("tamvex_complex128_to_float64", &PyArray_DoubleDType));
+    methods.push_back(discarding_cast<complex_to_float>("tamvex_complex128_to_float32", &PyArray_FloatDType));
     add_complex_text_casts(methods);
     return methods;
 }

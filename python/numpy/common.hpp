@@ -90,18 +90,35 @@ inline PyArray_DTypeMeta *dtype_of<tvx::float128>() { return &Float128DType; }
 template <>
 inline PyArray_DTypeMeta *dtype_of<tvx::complex128>() { return &Complex128DType; }
 
+// The scalar types tamvex_numpy.float128 and tamvex_numpy.complex128
+// (scalars.cpp), subclasses of np.floating / np.complexfloating.
+extern PyTypeObject Float128Scalar;
+extern PyTypeObject Complex128Scalar;
+
 // Python object <-> element value (scalars.cpp).  The getters return a new
-// reference to a tamvex.Float128 / tamvex.Complex128 holding the bits, or
-// null with an exception set; the setters return 0, or -1 with an exception
-// set and *out unchanged.
+// reference to a float128 / complex128 scalar holding the bits, or null
+// with an exception set; the setters return 0, or -1 with an exception set
+// and *out unchanged.  tamvex_*_object give a tamvex.Float128 / Complex128.
 PyObject *real_to_object(const tvx::float128 &x);
 PyObject *complex_to_object(const tvx::complex128 &z);
+PyObject *tamvex_real_object(const tvx::float128 &x);
+PyObject *tamvex_complex_object(const tvx::complex128 &z);
 int real_from_object(PyObject *obj, tvx::float128 *out);
 int complex_from_object(PyObject *obj, tvx::complex128 *out);
 
+// The binary64 nearest a value: the single sum hi + lo, a zero keeping the
+// sign of its leading part ({-0, +0} is -0, as its text).
+inline double double_of(const tvx::float128 &x)
+{
+    const double s = hi_of(x) + lo_of(x);
+    return s == 0.0 && hi_of(x) == 0.0 ? hi_of(x) : s;
+}
+
 // Registration steps, run once by module.cpp in this order; each returns 0,
 // or -1 with an exception set.
+int init_scalar_types(PyObject *module);
 int init_dtypes(PyObject *module);
+int name_scalar_dtypes();   // after init_dtypes (scalars.cpp)
 int init_real_ufuncs();
 int init_complex_ufuncs();
 int init_linear_ufuncs();

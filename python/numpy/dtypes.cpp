@@ -9,6 +9,9 @@
 // "tamvex_numpy.float128" / "tamvex_numpy.complex128".
 #include "common.hpp"
 #include "casts.hpp"
+#include "text.hpp"
+
+#include <utility>
 
 namespace tvxnp {
 
@@ -27,6 +30,24 @@ int arrfuncs_offset()
 {
     return PyArray_GetNDArrayCFeatureVersion() >= 0x15 ? 1 << 11 : 1 << 10;
 }
+
+// The descriptors' type numbers.  numpy gives a new DType's descriptor -1,
+// and before numpy 2.6 np.einsum indexes its tables of numpy's own types
+// with it (a crash, or zeros); a number past those tables and outside the
+// legacy user-type range (256 + registered count) makes np.einsum refuse
+// the dtype with TypeError "invalid data type for einsum", as it refuses
+// numpy's string DType (2056).  Every other use of the number is as of -1:
+// "not one of numpy's types".
+constexpr int float128_type_number = 3000;
+constexpr int complex128_type_number = 3001;
+
+// The descriptors' one-letter codes (dtype.char), letters np.dtype() does
+// not know: numpy gives a new DType's descriptor '\0', which np.dtype()
+// reads as bool, so that np.vectorize(f)(a), which rebuilds its result's
+// dtype from the char, silently made bool arrays; with these it raises
+// TypeError "data type 'y' not understood" (give otypes=[a.dtype]).
+constexpr char float128_char = 'y';
+constexpr char complex128_char = 'Y';
 
 PyArray_Descr *float128_singleton = nullptr;
 PyArray_Descr *complex128_singleton = nullptr;
@@ -228,9 +249,66 @@ int real_arg_extremum(void *data, npy_intp n, npy_intp *index, void *)
     return 0;
 }
 
+// nonzero (np.nonzero, count_nonzero, where(a), bool(a)): true unless the
+// value is zero, as the cast to bool (NaN is true); complex: either part.
+npy_bool real_nonzero(void *p, void *)
+{
+    return !(load_real(static_cast<const char *>(p)) == tvx::float128(0.0));
+}
+
+npy_bool complex_nonzero(void *p, void *)
+{
+    const char *q = static_cast<const char *>(p);
+    return real_nonzero(const_cast<char *>(q), nullptr) || real_nonzero(const_cast<char *>(q + 16), nullptr);
+}
+
+// fill (np.arange with a dtype, np.linspace's steps): data[0] and data[1]
+// are given; element i becomes data[0] + i * (data[1] - data[0]), each step
+// one float128 operation, as numpy fills float64 with start + i * delta.
+int real_fill(void *data, npy_intp length, void *)
+{
+    char *p = static_cast<char *>(data);
+    if (length < 2)
+        return 0;
+    const tvx::float128 start = load_real(p);
+    const tvx::float128 delta = load_real(p + 16) - start;
+    for (npy_intp i = 2; i < length; ++i)
+        store_real(p + 16 * i, start + tvx::float128(static_cast<double>(i)) * delta);
+    return 0;
+}
+
+// copyswap / copyswapn (byteswap, np.place, flat assignment, structured
+// fields): copy elements (src may be null: nothing to copy) and, when swap
+// is set, reverse the bytes of each binary64 lane, as numpy swaps
+// complex128 part by part.  numpy's DType API has no slot for these; they
+// go into the descriptor's legacy function table (PyDataType_GetArrFuncs),
+// which numpy fills with defaults that lack them.
+template <npy_intp Size>
+void copyswapn(void *dst, npy_intp dstride, void *src, npy_intp sstride, npy_intp n, int swap, void *)
+{
+    char *d = static_cast<char *>(dst);
+    const char *s = static_cast<const char *>(src);
+    for (npy_intp i = 0; i < n; ++i, d += dstride) {
+        if (s) {
+            std::memmove(d, s, Size);
+            s += sstride;
+        }
+        if (swap)
+            for (npy_intp lane = 0; lane < Size; lane += 8)
+                for (int k = 0; k < 4; ++k)
+                    std::swap(d[lane + k], d[lane + 7 - k]);
+    }
+}
+
+template <npy_intp Size>
+void copyswap(void *dst, void *src, int swap, void *arr)
+{
+    copyswapn<Size>(dst, 0, src, 0, 1, swap, arr);
+}
+
 int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, const char *class_name,
                npy_intp elsize, PyTypeObject *scalar_type, std::vector<PyArrayMethod_Spec *> &casts,
-               PyType_Slot *slots, PyArray_Descr **singleton)
+               PyType_Slot *slots, int type_number, char type_char, PyArray_Descr **singleton)
 {
     PyTypeObject *t = reinterpret_cast<PyTypeObject *>(dtype);
     Py_SET_REFCNT(reinterpret_cast<PyObject *>(t), 1);
@@ -245,8 +323,8 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     t->tp_getset = dtype_getset;
     t->tp_richcompare = dtype_richcompare;
     t->tp_hash = PyArrayDescr_Type.tp_hash;
-    t->tp_doc = elsize == 16 ? "The DType of tamvex.Float128 elements (16 bytes: hi, lo)."
-                             : "The DType of tamvex.Complex128 elements (32 bytes: real hi, lo; imag hi, lo).";
+    t->tp_doc = elsize == 16 ? "The DType of tamvex_numpy.float128 elements (16 bytes: hi, lo)."
+                             : "The DType of tamvex_numpy.complex128 elements (32 bytes: real hi, lo; imag hi, lo).";
     Py_SET_TYPE(t, &PyArrayDTypeMeta_Type);
     if (PyType_Ready(t) < 0)
         return -1;
@@ -261,6 +339,11 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
         return -1;
     d->elsize = elsize;
     d->alignment = alignof(double);
+    d->type_num = type_number;
+    d->type = type_char;
+    PyArray_ArrFuncs *f = PyDataType_GetArrFuncs(d);
+    f->copyswapn = elsize == 16 ? copyswapn<16> : copyswapn<32>;
+    f->copyswap = elsize == 16 ? copyswap<16> : copyswap<32>;
     *singleton = d;
     dtype->singleton = d;
 
@@ -279,21 +362,12 @@ PyArray_Descr *complex128_descr() { return complex128_singleton; }
 
 int init_dtypes(PyObject *module)
 {
-    PyObject *tamvex_module = PyImport_ImportModule("tamvex");
-    if (!tamvex_module)
-        return -1;
-    PyObject *float128_type = PyObject_GetAttrString(tamvex_module, "Float128");
-    PyObject *complex128_type = float128_type ? PyObject_GetAttrString(tamvex_module, "Complex128") : nullptr;
-    Py_DECREF(tamvex_module);
-    if (!complex128_type) {
-        Py_XDECREF(float128_type);
-        return -1;
-    }
-    // The types stay referenced for the life of the process, as the DTypes do.
-
     const int compare_slot = arrfuncs_offset() + 5;
     const int argmax_slot = arrfuncs_offset() + 6;
     const int argmin_slot = arrfuncs_offset() + 22;
+    const int nonzero_slot = arrfuncs_offset() + 10;
+    const int fill_slot = arrfuncs_offset() + 11;
+    const int scan_slot = arrfuncs_offset() + 8, fromstr_slot = arrfuncs_offset() + 9;   // text.hpp
     PyType_Slot real_slots[] = {
         {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
         {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
@@ -304,6 +378,10 @@ int init_dtypes(PyObject *module)
         {compare_slot, reinterpret_cast<void *>(real_compare)},
         {argmax_slot, reinterpret_cast<void *>(real_arg_extremum<1>)},
         {argmin_slot, reinterpret_cast<void *>(real_arg_extremum<-1>)},
+        {nonzero_slot, reinterpret_cast<void *>(real_nonzero)},
+        {fill_slot, reinterpret_cast<void *>(real_fill)},
+        {scan_slot, reinterpret_cast<void *>(real_scan)},
+        {fromstr_slot, reinterpret_cast<void *>(real_from_str)},
         {0, nullptr},
     };
     PyType_Slot complex_slots[] = {
@@ -314,18 +392,21 @@ int init_dtypes(PyObject *module)
         {NPY_DT_getitem, reinterpret_cast<void *>(complex_getitem)},
         {NPY_DT_setitem, reinterpret_cast<void *>(complex_setitem)},
         {compare_slot, reinterpret_cast<void *>(complex_compare)},
+        {nonzero_slot, reinterpret_cast<void *>(complex_nonzero)},
+        {scan_slot, reinterpret_cast<void *>(complex_scan)},
+        {fromstr_slot, reinterpret_cast<void *>(complex_from_str)},
         {0, nullptr},
     };
 
     std::vector<PyArrayMethod_Spec *> real_methods = real_casts();
     if (make_dtype(module, &Float128DType, "tamvex_numpy._core.Float128DType", "Float128DType", 16,
-                   reinterpret_cast<PyTypeObject *>(float128_type), real_methods, real_slots,
-                   &float128_singleton) < 0)
+                   &Float128Scalar, real_methods, real_slots,
+                   float128_type_number, float128_char, &float128_singleton) < 0)
         return -1;
     std::vector<PyArrayMethod_Spec *> complex_methods = complex_casts();
     return make_dtype(module, &Complex128DType, "tamvex_numpy._core.Complex128DType", "Complex128DType", 32,
-                      reinterpret_cast<PyTypeObject *>(complex128_type), complex_methods, complex_slots,
-                      &complex128_singleton);
+                      &Complex128Scalar, complex_methods, complex_slots,
+                      complex128_type_number, complex128_char, &complex128_singleton);
 }
 
 }  // namespace tvxnp

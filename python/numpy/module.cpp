@@ -6,12 +6,11 @@
 // extensions are built with the same pybind11, whose registry of bound
 // classes they share.
 #define TAMVEX_NUMPY_IMPORTS_API
-#include "../initialised_caster.hpp"
+#include "../shared/initialised_caster.hpp"
 
 #include <pybind11/pybind11.h>
 
-#include "../main_interpreter.hpp"
-#include "../tested_range.hpp"
+#include "../shared/module_entry.hpp"
 #include "common.hpp"
 #include "text.hpp"
 
@@ -50,26 +49,33 @@ std::string to_text(py::handle x, py::object digits)
             throw py::value_error("digits must be None or from 1 to 960");
         d = static_cast<int>(v);
     }
+    if (PyObject_TypeCheck(x.ptr(), &tvxnp::Float128Scalar) || PyObject_TypeCheck(x.ptr(), &tvxnp::Complex128Scalar)) {
+        tvx::complex128 z;
+        if (tvxnp::complex_from_object(x.ptr(), &z) < 0)
+            throw py::error_already_set();
+        return PyObject_TypeCheck(x.ptr(), &tvxnp::Float128Scalar) ? tvxnp::real_text(z.real(), d)
+                                                                    : tvxnp::complex_text(z, d);
+    }
     if (py::isinstance<tvx::complex128>(x))
         return tvxnp::complex_text(x.cast<tvx::complex128>(), d);
     if (py::isinstance<tvx::float128>(x))
         return tvxnp::real_text(x.cast<tvx::float128>(), d);
-    throw py::type_error("to_text takes a tamvex.Float128 or tamvex.Complex128");
+    throw py::type_error("to_text takes a float128 / complex128 scalar or a tamvex.Float128 / Complex128");
 }
 
-// _from_text(text, complex): one str read as a Float128 (or a Complex128).
+// _from_text(text, complex): one str read as a float128 (or complex128) scalar.
 py::object from_text(py::str text, bool complex)
 {
     if (complex) {
         tvx::complex128 z;
         if (tvxnp::complex_from_text(text.ptr(), &z) < 0)
             throw py::error_already_set();
-        return py::cast(z);
+        return py::reinterpret_steal<py::object>(tvxnp::complex_to_object(z));
     }
     tvx::float128 x;
     if (tvxnp::real_from_text(text.ptr(), &x) < 0)
         throw py::error_already_set();
-    return py::cast(x);
+    return py::reinterpret_steal<py::object>(tvxnp::real_to_object(x));
 }
 
 // to_text and from_text as the package exports them: METH_FASTCALL
@@ -112,6 +118,8 @@ PyObject *second_argument(PyObject *const *args, Py_ssize_t nargs, PyObject *kwn
 PyObject *to_text_entry(PyObject *, PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames)
 {
     PyObject *digits = second_argument(args, nargs, kwnames, "digits");
+    if (digits && (Py_TYPE(args[0]) == &tvxnp::Float128Scalar || Py_TYPE(args[0]) == &tvxnp::Complex128Scalar))
+        return general("_to_text_general", args, nargs, kwnames);
     if (!digits || (Py_TYPE(args[0]) != float128_type && Py_TYPE(args[0]) != complex128_type)
         || (digits != Py_None && !PyLong_CheckExact(digits)))
         return general("_to_text_general", args, nargs, kwnames);
@@ -143,18 +151,15 @@ PyObject *from_text_entry(PyObject *, PyObject *const *args, Py_ssize_t nargs, P
     tvx::float128 x;
     if (tvxnp::real_from_text(args[0], &x) < 0)
         return nullptr;
-    try {
-        return py::cast(x).release().ptr();
-    } catch (...) {
-        return general("_from_text_general", args, nargs, kwnames);
-    }
+    return tvxnp::real_to_object(x);
 }
 
 PyMethodDef text_entries[] = {
     {"to_text", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(to_text_entry)),
      METH_FASTCALL | METH_KEYWORDS,
      "to_text(x, digits=None)\n--\n\n"
-     "Decimal text of a Float128 / Complex128, or an array of str of the\n"
+     "Decimal text of a float128 / complex128 scalar (or tamvex.Float128 /\n"
+     "Complex128), or an array of str of the\n"
      "elements of a float128 / complex128 array: the shortest text that reads\n"
      "back to the same value when digits is None, else `digits` (1 to 960)\n"
      "significant digits, correctly rounded (ties to even).  Complex text is\n"
@@ -162,7 +167,7 @@ PyMethodDef text_entries[] = {
     {"from_text", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(from_text_entry)),
      METH_FASTCALL | METH_KEYWORDS,
      "from_text(s, complex=False)\n--\n\n"
-     "A str read as a Float128 (a Complex128 when complex is true), in the\n"
+     "A str read as a float128 scalar (complex128 when complex is true), in the\n"
      "grammar of Python's float() (complex()): surrounding whitespace, a sign,\n"
      "underscores between digits, inf / infinity / nan in any case.  A list or\n"
      "array of str gives a float128 (complex128) array.  Text that is not a\n"
@@ -170,57 +175,24 @@ PyMethodDef text_entries[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-// The extension loads in the main interpreter only, as tamvex does (see
-// tamvex_python.cpp): its DTypes and loops are registered once per process,
-// and before Python 3.12 pybind11's set-up in a subinterpreter waits forever
-// for the main interpreter's lock.  The refusal is CPython's ImportError.
-// As in tamvex, the entry point is taken over (its name and export macro are
-// those PYBIND11_MODULE uses) only inside the tested range of pybind11 and
-// CPython (tested_range.hpp); outside it the module body alone refuses.
-const char subinterpreter_refusal[] = "module tamvex_numpy._core does not support loading in subinterpreters";
-
 }  // namespace
 
-#if TAMVEX_TESTED_RANGE
-#pragma push_macro("PYBIND11_EXPORT")
-#undef PYBIND11_EXPORT
-#define PYBIND11_EXPORT __attribute__((visibility("hidden")))
-#define PyInit__core pybind11_entry_tamvex_numpy_core
-#endif
-
-PYBIND11_MODULE(_core, m, py::multiple_interpreters::not_supported())
+// The extension loads in the main interpreter only, as tamvex does
+// (module_entry.hpp): its DTypes and loops are registered once per process.
+TAMVEX_PYTHON_MODULE(_core, "tamvex_numpy._core", m)
 {
-    if (!tamvex_python::in_main_interpreter())
-        throw py::import_error(subinterpreter_refusal);
     py::module_::import("tamvex");
-    if (import_numpy() < 0 || tvxnp::init_dtypes(m.ptr()) < 0 || tvxnp::init_real_ufuncs() < 0
+    if (import_numpy() < 0 || tvxnp::init_scalar_types(m.ptr()) < 0 || tvxnp::init_dtypes(m.ptr()) < 0 || tvxnp::name_scalar_dtypes() < 0 || tvxnp::init_real_ufuncs() < 0
         || tvxnp::init_complex_ufuncs() < 0 || tvxnp::init_linear_ufuncs() < 0 || tvxnp::init_promoters() < 0)
         throw py::error_already_set();
     m.def("_to_text", &to_text, py::arg("x"), py::arg("digits") = py::none());
     m.def("_from_text", &from_text, py::arg("text"), py::arg("complex") = false);
     float128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::float128>().ptr());
     complex128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::complex128>().ptr());
-    if (PyModule_AddFunctions(m.ptr(), text_entries) < 0)
+    if (PyModule_AddFunctions(m.ptr(), text_entries) < 0 || tvxnp::add_text_functions(m.ptr()) < 0)
         throw py::error_already_set();
     tvxnp::init_threads(m);
 #ifdef TAMVEX_NUMPY_LINALG
     tvxnp::init_linalg(m);
 #endif
 }
-
-#if TAMVEX_TESTED_RANGE
-#undef PyInit__core
-#pragma pop_macro("PYBIND11_EXPORT")
-
-// The entry point: the interpreter version check, the refusal of
-// subinterpreters, then pybind11's entry.
-extern "C" PYBIND11_EXPORT PyObject *PyInit__core()
-{
-    PYBIND11_CHECK_PYTHON_VERSION
-    if (!tamvex_python::in_main_interpreter()) {
-        PyErr_SetString(PyExc_ImportError, subinterpreter_refusal);
-        return nullptr;
-    }
-    return pybind11_entry_tamvex_numpy_core();
-}
-#endif

@@ -2,7 +2,8 @@
 // on the exact conversions of tamvex_charconv.h.
 //
 // Reading takes the grammar of Python's float() and complex(): surrounding
-// whitespace, an optional '+' or '-', underscores between digits, "inf",
+// whitespace (Unicode whitespace too), Unicode decimal digits as their
+// ASCII digits, an optional '+' or '-', underscores between digits, "inf",
 // "infinity" and "nan" in any case, and for complex128 the forms "re",
 // "imj", "re+imj", "re-imj" (optionally in parentheses).  The value is the
 // nearest double-double; a value beyond the binary64 range reads as an
@@ -12,6 +13,7 @@
 #ifndef TAMVEX_NUMPY_TEXT_HPP
 #define TAMVEX_NUMPY_TEXT_HPP
 
+#include <cstdio>
 #include <string>
 
 #include "common.hpp"
@@ -27,6 +29,19 @@ std::string complex_text(const tvx::complex128 &z, int digits);
 // (*out unchanged).
 int real_from_text(PyObject *text, tvx::float128 *out);
 int complex_from_text(PyObject *text, tvx::complex128 *out);
+
+// numpy's fromstr and scanfunc functions of the DTypes (np.fromstring and
+// np.fromfile with `sep`): one element read from the text at s / from fp,
+// after leading whitespace, in the grammar above.  No Python API is used.
+int real_from_str(char *s, void *out, char **endptr, PyArray_Descr *d);
+int complex_from_str(char *s, void *out, char **endptr, PyArray_Descr *d);
+int real_scan(FILE *fp, void *out, char *ignore, PyArray_Descr *d);
+int complex_scan(FILE *fp, void *out, char *ignore, PyArray_Descr *d);
+
+// The extension's function _texts(a, digits), the texts of a float128 /
+// complex128 array as a 'U' array as wide as its longest text: 0, or -1
+// with an exception set.
+int add_text_functions(PyObject *module);
 
 }  // namespace tvxnp
 

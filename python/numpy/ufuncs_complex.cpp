@@ -70,9 +70,10 @@ int kernel_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dime
 }
 
 template <binary_kernel K>
-int kernel_binary(const char *name, PyArrayMethod_GetReductionInitial *initial = nullptr)
+int kernel_binary(const char *name, PyArrayMethod_GetReductionInitial *initial = nullptr, bool reorderable = false)
 {
-    return add_loop(name, {&Complex128DType, &Complex128DType, &Complex128DType}, 2, kernel_loop<K>, initial);
+    return add_loop(name, {&Complex128DType, &Complex128DType, &Complex128DType}, 2, kernel_loop<K>, initial,
+                    reorderable);
 }
 
 template <bool (*Fn)(const C &, const C &)>
@@ -87,9 +88,10 @@ int comparison(const char *name)
 int init_complex_ufuncs()
 {
     const int failed =
-        kernel_binary<kernels::complex_add>("add", empty_initial<0>)
+        kernel_binary<kernels::complex_add>("add", empty_initial<0>, true)
         || kernel_binary<kernels::complex_subtract>("subtract")
-        || kernel_binary<kernels::complex_multiply>("multiply", empty_initial<1>) || binary<divide_of>("divide")
+        || kernel_binary<kernels::complex_multiply>("multiply", empty_initial<1>, true)
+        || binary<divide_of>("divide")
         || unary<negative_of>("negative") || unary<positive_of>("positive")
         || unary<conjugate_of>("conjugate") || unary<square_of>("square")
         || unary<tvx::sin>("sin") || unary<tvx::cos>("cos") || unary<tvx::tan>("tan")

@@ -1,7 +1,9 @@
 // A downstream program built against the library as its users build it (the
-// installed package through find_package and tamvex::tamvex alone, or a plain
-// compiler command): the flat layer, the class layer and the text functions
-// must all link.  Prints sqrt(2) and 1/3 (also its shortest exact text) and fails unless their lanes and
+// installed package through find_package and tamvex::tamvex alone,
+// pkg-config, or a plain compiler command): the flat layer, the class layer
+// and the text functions must all link, with the headers named flat here
+// ("tamvex.hpp") and as <tamvex/tamvex.hpp> in nested.cpp.  Prints sqrt(2)
+// and 1/3 (also its shortest exact text) and fails unless their lanes and
 // texts are the library's known ones.
 #include <cstdio>
 #include <iostream>
@@ -12,6 +14,8 @@
 #include "tamvex_charconv.hpp"
 #include "tamvex_complex.hpp"
 #include "tamvex_io.h"
+
+bool nested_includes_work();
 
 int main()
 {
@@ -35,7 +39,7 @@ int main()
     t.extract(th, tl);
     return h == 0x1.6a09e667f3bcdp+0 && l == -0x1.bdd3413b26458p-54 && th == 0x1.5555555555555p-2 &&
                    tl == 0x1.5555555555555p-56 && back == t &&
-                   shortest == "0.333333333333333333333333333333332" &&
+                   shortest == "0.333333333333333333333333333333332" && nested_includes_work() &&
                    z.str() == "1.4142135623730950488016887242096 + 0.3333333333333333333333333333333i"
                ? 0
                : 1;

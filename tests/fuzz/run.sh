@@ -19,7 +19,7 @@ flags=(-std=c++17 -O1 -g -fno-omit-frame-pointer -ffp-contract=off -DTAMVEX_FP_C
        -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=all
        -Wall -Wextra -Werror -Iinclude)
 for t in parse format charconv; do
-    clang++ "${flags[@]}" "tests/fuzz/fuzz_$t.cpp" src/tamvex_io.cpp src/tamvex_charconv.cpp -o "$out/fuzz_$t" &
+    clang++ "${flags[@]}" "tests/fuzz/fuzz_$t.cpp" src/*.cpp -o "$out/fuzz_$t" &
 done
 wait
 

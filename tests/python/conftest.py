@@ -253,7 +253,7 @@ def rel_err(got, want):
 def entry_point_refuses_subinterpreters():
     """Whether the extensions were built with their own entry points, which
     refuse a subinterpreter before pybind11's set-up runs: only inside the
-    tested range of python/tested_range.hpp (pybind11 3.0.2 to 3.1.x,
+    tested range of python/shared/tested_range.hpp (pybind11 3.0.2 to 3.1.x,
     CPython 3.8 to 3.13; a build made to pretend otherwise is run with
     TAMVEX_OUTSIDE_TESTED_RANGE=1).  Outside it, before Python 3.12,
     pybind11's own entry point may not return in a subinterpreter."""

@@ -1,7 +1,7 @@
 """The short path for exact Float128 / Complex128 operands against pybind11.
 
 The module hooks the number slots and rich comparison of its two classes and
-the C functions behind its module functions (python/fast_path*.hpp).  Its
+the C functions behind its module functions (python/fast_path/).  Its
 build without the short path (fixture plain_build) is the reference.  Two
 things are checked here:
 

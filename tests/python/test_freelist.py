@@ -2,7 +2,7 @@
 
 Dead instances of exactly Float128 / Complex128 are kept, whole and still
 holding their reference to the type, on a short list per class, and the short
-path hands them out again as new results (python/fast_path_instances.hpp).  Checked
+path hands them out again as new results (python/fast_path/fast_path_instances.hpp).  Checked
 here: results stay right while instances are recycled (against the same
 computation through the pybind11 registrations, which never take from the
 lists), no two live objects share a value, in-place operators keep their

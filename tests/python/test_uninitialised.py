@@ -6,7 +6,7 @@ as self or as any argument, through operators, in-place operators,
 comparisons, methods and module functions - must raise TypeError naming the
 fault instead of computing with whatever the storage holds.  The same table
 runs as the module comes (exact operands take the short path of
-python/fast_path.hpp, which hands these instances on to the pybind11
+python/fast_path/fast_path.hpp, which hands these instances on to the pybind11
 registrations) and, in a fresh interpreter, in the build without the short
 path.
 """

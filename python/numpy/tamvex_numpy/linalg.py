@@ -48,9 +48,9 @@ def _convert(*arrays):
     the kind ("real" or "complex") names the kernels."""
     arrays = [_np.asarray(a) for a in arrays]
     if any(_is_complex(a) for a in arrays):
-        dt, kind = complex128(), "complex"
+        dt, kind = _np.dtype(complex128), "complex"
     else:
-        dt, kind = float128(), "real"
+        dt, kind = _np.dtype(float128), "real"
     out = []
     for a in arrays:
         if a.dtype.kind in "OSUV" and not isinstance(a.dtype, (Float128DType, Complex128DType)):
@@ -205,7 +205,7 @@ def svd(a, full_matrices=True, compute_uv=True, hermitian=False):
     p = min(m, n)
     batch = a.shape[:-2]
     if p == 0:   # Eigen's SVD needs a nonempty matrix: numpy's empty results
-        s = _np.empty(batch + (0,), dtype=float128())
+        s = _np.empty(batch + (0,), dtype=_np.dtype(float128))
         if not compute_uv:
             return s
         um, vn = (m, n) if full_matrices else (0, 0)
@@ -213,7 +213,7 @@ def svd(a, full_matrices=True, compute_uv=True, hermitian=False):
                 _np.broadcast_to(_np.eye(vn, n).astype(dt), batch + (vn, n)).copy())
     a3 = _stack(a)
     k = a3.shape[0]
-    s = _np.empty((k, p), dtype=float128())
+    s = _np.empty((k, p), dtype=_np.dtype(float128))
     if not compute_uv:
         if _kernel("svd", kind)(a3, None, s, None):
             raise LinAlgError("SVD did not converge")
@@ -241,7 +241,7 @@ def _eigh(a, UPLO, vectors):
         a = _upper_as_lower(a, kind)
     a3 = _stack(a)
     n = a.shape[-1]
-    w = _np.empty((a3.shape[0], n), dtype=float128())
+    w = _np.empty((a3.shape[0], n), dtype=_np.dtype(float128))
     v = _np.empty(a3.shape, dtype=dt) if vectors else None
     if n and _kernel("eigh", kind)(a3, w, v):
         raise LinAlgError("Eigenvalues did not converge")
@@ -293,8 +293,8 @@ def _abs2(x):
 def _parts(z):
     """The real and imaginary parts of a complex128 array, as float128."""
     q = _np.ascontiguousarray(z).view(_np.float64).reshape(z.shape + (4,))
-    return (_np.ascontiguousarray(q[..., 0:2]).view(float128()).reshape(z.shape),
-            _np.ascontiguousarray(q[..., 2:4]).view(float128()).reshape(z.shape))
+    return (_np.ascontiguousarray(q[..., 0:2]).view(_np.dtype(float128)).reshape(z.shape),
+            _np.ascontiguousarray(q[..., 2:4]).view(_np.dtype(float128)).reshape(z.shape))
 
 
 def _eig(a, vectors):
@@ -302,13 +302,13 @@ def _eig(a, vectors):
     _square(a)
     a3 = _stack(a)
     n = a.shape[-1]
-    w = _np.empty((a3.shape[0], n), dtype=complex128())
-    v = _np.empty(a3.shape, dtype=complex128()) if vectors else None
+    w = _np.empty((a3.shape[0], n), dtype=_np.dtype(complex128))
+    v = _np.empty(a3.shape, dtype=_np.dtype(complex128)) if vectors else None
     if n:
         s = _power_of_two_scale(a3)
         if _kernel("eig", kind)(_times(a3, s, dt), w, v):
             raise LinAlgError("Eigenvalues did not converge")
-        w = _times(w, 1.0 / s, complex128())
+        w = _times(w, 1.0 / s, _np.dtype(complex128))
     w = w.reshape(a.shape[:-1])
     v = v.reshape(a.shape) if vectors else None
     if kind == "real":   # numpy's rule: real results when every eigenvalue is real
@@ -360,23 +360,23 @@ def lstsq(a, b, rcond=None):
     p = min(m, n)
     if p == 0:   # no equations or no unknowns: x = 0, rank 0, residuals |b|^2
         x = _np.zeros((count, n, k)).astype(dt)
-        s = _np.empty((count, 0), dtype=float128())
+        s = _np.empty((count, 0), dtype=_np.dtype(float128))
         rank = _np.zeros(count, dtype=int)
         res = _np.sum(_abs2(b3), axis=1)
     else:
         sa, sb = _power_of_two_scale(a3), _power_of_two_scale(b3)
         x = _np.empty((count, n, k), dtype=dt)
-        s = _np.empty((count, p), dtype=float128())
-        res = _np.empty((count, k), dtype=float128())
-        r = _np.empty((count, 1), dtype=float128())
+        s = _np.empty((count, p), dtype=_np.dtype(float128))
+        res = _np.empty((count, k), dtype=_np.dtype(float128))
+        r = _np.empty((count, 1), dtype=_np.dtype(float128))
         if _kernel("lstsq", kind)(_times(a3, sa, dt), _times(b3, sb, dt), x, s, res, r, rcond):
             raise LinAlgError("SVD did not converge in Linear Least Squares")
-        x, s = _times(_times(x, sa, dt), 1.0 / sb, dt), _times(s, 1.0 / sa, float128())
-        res = _times(_times(res, 1.0 / sb, float128()), 1.0 / sb, float128())
+        x, s = _times(_times(x, sa, dt), 1.0 / sb, dt), _times(s, 1.0 / sa, _np.dtype(float128))
+        res = _times(_times(res, 1.0 / sb, _np.dtype(float128)), 1.0 / sb, _np.dtype(float128))
         rank = r.reshape(count).astype(_np.float64).astype(int)
     full = bool(_np.all(rank == n)) and m > n
     x = x.reshape(batch + (n, k))
-    residuals = res.reshape(batch + (k,)) if full else _np.empty((0,), dtype=float128())
+    residuals = res.reshape(batch + (k,)) if full else _np.empty((0,), dtype=_np.dtype(float128))
     if vector:
         x = x[..., 0]
         if full and not batch:
@@ -405,9 +405,9 @@ def pinv(a, rcond=None, hermitian=False, *, rtol=_np._NoValue):
     if m == 0 or n == 0:
         return _np.empty(a.shape[:-2] + (n, m), dtype=dt)
     u, s, vh = svd(a, full_matrices=False, hermitian=hermitian)
-    cutoff = _np.asarray(rcond).astype(float128())[..., None] * _np.max(s, axis=-1, keepdims=True)
+    cutoff = _np.asarray(rcond).astype(_np.dtype(float128))[..., None] * _np.max(s, axis=-1, keepdims=True)
     large = s > cutoff
-    inv_s = _np.where(large, 1 / _np.where(large, s, 1), _np.zeros(()).astype(float128()))
+    inv_s = _np.where(large, 1 / _np.where(large, s, 1), _np.zeros(()).astype(_np.dtype(float128)))
     uh = _np.conjugate(_np.swapaxes(u, -1, -2)) if kind == "complex" else _np.swapaxes(u, -1, -2)
     v = _np.conjugate(_np.swapaxes(vh, -1, -2)) if kind == "complex" else _np.swapaxes(vh, -1, -2)
     return _np.matmul(v, inv_s[..., None].astype(dt) * uh)
@@ -424,17 +424,17 @@ def matrix_rank(A, tol=None, hermitian=False, *, rtol=None):
     if tol is None:
         if rtol is None:
             rtol = max(A.shape[-2:]) * float(str(finfo(float128).eps))
-        rtol = _np.asarray(rtol).astype(float128())[..., None]
+        rtol = _np.asarray(rtol).astype(_np.dtype(float128))[..., None]
         top = _np.max(S, axis=-1, keepdims=True) if S.shape[-1] else _np.zeros(S.shape[:-1] + (1,)).astype(S.dtype)
         tol = top * rtol
     else:
-        tol = _np.asarray(tol).astype(float128())[..., None]
+        tol = _np.asarray(tol).astype(_np.dtype(float128))[..., None]
     return _np.count_nonzero(S > tol, axis=-1)
 
 
 def _vector_norm(x, ord, axis, keepdims):
     """numpy's vector norms along one axis of x (float128 or complex128)."""
-    real = float128()
+    real = _np.dtype(float128)
     if ord is None or ord == 2:
         return _np.sqrt(_np.sum(_abs2(x), axis=axis, keepdims=keepdims))
     if isinstance(ord, str):
@@ -535,7 +535,7 @@ def cond(x, p=None):
     r = _np.asarray(r)
     nan = _np.isnan(r) & ~_np.any(_np.isnan(_hi_parts(_stack(x))), axis=1).reshape(r.shape)
     if _np.any(nan):
-        r = _np.where(nan, _np.array(_np.inf).astype(float128()), r)
+        r = _np.where(nan, _np.array(_np.inf).astype(_np.dtype(float128)), r)
     return r[()]
 
 

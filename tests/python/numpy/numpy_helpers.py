@@ -25,12 +25,12 @@ TINY = 5e-324
 def real_array(pairs):
     """A float128 array whose elements hold the (hi, lo) pairs as given."""
     flat = np.array([x for p in pairs for x in p], dtype=np.float64)
-    return flat.view(tn.float128())
+    return flat.view(np.dtype(tn.float128))
 
 
 def complex_array(quads):
     flat = np.array([x for q in quads for x in q], dtype=np.float64)
-    return flat.view(tn.complex128())
+    return flat.view(np.dtype(tn.complex128))
 
 
 def lane(u):
@@ -52,7 +52,7 @@ def bits(a):
 
 def scalar_bits(x):
     """The lanes of a Float128 or Complex128 scalar."""
-    dt = tn.complex128 if isinstance(x, C) else tn.float128
+    dt = tn.complex128 if isinstance(x, (C, tn.complex128)) else tn.float128
     a = np.empty(1, dtype=dt)
     a[0] = x
     return bits(a)[0]

@@ -15,7 +15,7 @@ import numpy as np
 import pytest
 
 import tamvex_numpy as tn
-from numpy_helpers import EDGE_PAIRS, bits, complex_array, operands, random_pairs, real_array, value
+from numpy_helpers import EDGE_PAIRS, bits, complex_array, f64_bits, lane, operands, random_pairs, real_array, value
 
 INT_TYPES = [np.int8, np.uint8, np.int16, np.uint16, np.int32, np.uint32, np.int64, np.uint64,
              np.longlong, np.ulonglong]
@@ -35,7 +35,7 @@ def test_integers_into_float128_are_exact(t):
     got = lanes(a.astype(tn.float128))
     assert [value(p) for p in got] == vals
     assert all(p[0] + p[1] == p[0] for p in got)     # normalised
-    assert np.can_cast(t, tn.float128(), "safe")
+    assert np.can_cast(t, np.dtype(tn.float128), "safe")
 
 
 @pytest.mark.parametrize("t", [np.float16, np.float32, np.float64, np.bool_])
@@ -94,7 +94,7 @@ def test_float128_to_float64_and_float32_round_once():
     specials = real_array([(math.inf, 0.0), (-math.inf, 0.0), (math.nan, 0.0), (-0.0, 0.0)])
     s64 = specials.astype(np.float64).tolist()
     assert s64[:2] == [math.inf, -math.inf] and math.isnan(s64[2]) and math.copysign(1, s64[3]) == -1
-    f = tn.float128()
+    f = np.dtype(tn.float128)
     assert not np.can_cast(f, np.float64, "safe") and np.can_cast(f, np.float64, "same_kind")
 
 
@@ -116,7 +116,9 @@ def test_float128_to_integers_truncates(t):
     assert got == [int(value(p)) for p in inside]          # int(Fraction) truncates
     beyond = [(float(hi_bound) + 1.0, 0.5), (float(lo_bound) - 1.0, -0.5), (1e300, 0.0), (-1e300, 0.0)]
     beyond = [p for p in beyond if not lo_bound - 1 < value(p) < hi_bound + 1]
-    outside = real_array(beyond + [(math.nan, 0.0), (math.inf, 0.0), (-math.inf, 0.0)])
+    # A NaN or infinite trailing part makes the value NaN, whatever hi is.
+    outside = real_array(beyond + [(math.nan, 0.0), (math.inf, 0.0), (-math.inf, 0.0), (3.0, math.nan),
+                                   (-3.0, math.inf)])
     with pytest.warns(RuntimeWarning, match="invalid value"):
         r = outside.astype(t)
     assert r.tolist() == [lo_bound] * len(outside)
@@ -162,7 +164,7 @@ def test_a_failing_cast_leaves_the_source():
 def test_casts_take_strided_and_unaligned_data():
     from test_numpy_ufuncs import layouts
     a = real_array(operands(seed=57, count=40))
-    types = (np.float64, np.float32, np.int64, tn.complex128(), np.dtypes.StringDType())
+    types = (np.float64, np.float32, np.int64, np.dtype(tn.complex128), np.dtypes.StringDType())
     with np.errstate(invalid="ignore"):     # edge operands beyond int64
         want = {t: a.astype(t) for t in types}
     for name, v in layouts(a).items():
@@ -180,3 +182,68 @@ def test_casts_take_strided_and_unaligned_data():
     odd = raw[1:].view(np.int64)
     odd[...] = ints
     assert bits(odd.astype(tn.float128)) == bits(ints.astype(tn.float128)) == bits(ints[::-1].astype(tn.float128))[::-1]
+
+
+def test_complex_to_real_casts_keep_the_real_part_with_numpys_warning():
+    quads = [(1.0, 2.0 ** -60, -0.5, 0.0), (-3.0, 0.0, math.inf, 0.0), (math.nan, 0.0, 1.0, 0.0), (0.1, 1e-18, 2.0, 0.0)]
+    z = complex_array(quads)
+    for target, want in [(tn.float128, [(q[0], q[1]) for q in quads]),
+                         (np.float64, [q[0] + q[1] for q in quads]),
+                         (np.float32, [float(np.float32(q[0] + q[1])) for q in quads])]:
+        with pytest.warns(np.exceptions.ComplexWarning, match="discards the imaginary part"):
+            got = z.astype(target)
+        if target is tn.float128:
+            assert bits(got) == [tuple(lane(f64_bits(v)) for v in p) for p in want]
+        else:
+            assert [v if v == v else "nan" for v in got.tolist()] == [v if v == v else "nan" for v in want]
+    assert not np.can_cast(np.dtype(tn.complex128), np.dtype(tn.float128), "same_kind")
+    b = np.zeros(1, dtype=tn.float128)
+    with pytest.warns(np.exceptions.ComplexWarning):
+        b[0] = tn.complex128(1.5, 2)
+    assert b[0] == 1.5
+
+
+@pytest.mark.skipif(np.finfo(np.longdouble).nmant <= 52, reason="long double is binary64 here")
+def test_float128_to_longdouble_rounds_once():
+    pairs = [p for p in operands(seed=56, count=60) if all(map(math.isfinite, p))]
+    got = list(real_array(pairs).astype(np.longdouble))
+    want = [np.longdouble(hi) + np.longdouble(lo) for hi, lo in pairs]    # one rounding of the exact sum
+    assert [Fraction(*np.longdouble(g).as_integer_ratio()) for g in got] == \
+        [Fraction(*w.as_integer_ratio()) for w in want]
+
+
+def nearest_half(q):
+    """The binary16 nearest the rational q, ties to even, by search among the
+    neighbours of numpy's float16 of float(q)."""
+    h = np.float16(float(q))
+    if not np.isfinite(h):
+        # float(q) may round up to the halfway point 65520 itself.
+        if abs(q) >= 65520:
+            return h
+        h = np.float16(math.copysign(65504.0, q))
+    cands = [np.nextafter(h, np.float16(-np.inf)), h, np.nextafter(h, np.float16(np.inf))]
+    cands = [c for c in cands if np.isfinite(c)]
+    best = min(abs(Fraction(float(c)) - q) for c in cands)
+    ties = [c for c in cands if abs(Fraction(float(c)) - q) == best]
+    return min(ties, key=lambda c: int(np.array(c).view(np.uint16)) & 1)
+
+
+def test_float128_to_float16_rounds_once():
+    rng = random.Random(57)
+    pairs = [(1.0, 2.0 ** -12), (1.0, -(2.0 ** -12)), (1.0 + 2.0 ** -10, 2.0 ** -12), (1.0 + 2.0 ** -10, -(2.0 ** -64)),
+             (65504.0, 15.999), (65520.0, -(2.0 ** -40)), (65520.0, 0.0), (2.0 ** -25, 2.0 ** -80), (2.0 ** -25, 0.0),
+             (-(2.0 ** -24) * 1.5, 0.0), (2.0 ** -14 - 2.0 ** -25, 2.0 ** -70)]
+    pairs += [normalised_pair(rng.uniform(-1, 1) * 2.0 ** rng.randint(-27, 16), rng) for _ in range(400)]
+    got = real_array(pairs).astype(np.float16)
+    want = [nearest_half(value(p)) for p in pairs]
+    assert got.view(np.uint16).tolist() == [int(np.array(w).view(np.uint16)) for w in want]
+    specials = real_array([(math.inf, 0.0), (-math.inf, 0.0), (math.nan, 0.0), (1e300, 0.0)]).astype(np.float16)
+    assert specials[0] == np.inf and specials[1] == -np.inf and np.isnan(specials[2]) and specials[3] == np.inf
+    # A zero has the sign of its leading part, as in the float64 cast.
+    assert real_array([(-0.0, 0.0), (0.0, -0.0)]).astype(np.float16).view(np.uint16).tolist() == [0x8000, 0]
+
+
+def normalised_pair(hi, rng):
+    lo = math.ulp(hi) * (rng.random() - 0.5)
+    s = hi + lo
+    return s, (hi - s) + lo

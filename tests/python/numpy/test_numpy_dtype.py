@@ -20,7 +20,7 @@ from numpy_helpers import (EDGE_PAIRS, C, F, bits, complex_array, f64_bits, lane
 
 
 def test_names_are_not_numpys():
-    for dt, name in [(tn.float128(), "tamvex_numpy.float128"), (tn.complex128(), "tamvex_numpy.complex128")]:
+    for dt, name in [(np.dtype(tn.float128), "tamvex_numpy.float128"), (np.dtype(tn.complex128), "tamvex_numpy.complex128")]:
         assert repr(dt) == str(dt) == dt.name == name
         assert dt != np.dtype(np.longdouble) and dt != np.dtype(np.complex128)
         a = np.zeros(2, dtype=type(dt))
@@ -29,16 +29,20 @@ def test_names_are_not_numpys():
         assert a.dtype != np.float64 and a.dtype != np.dtype(np.float64)
     assert np.zeros(3, dtype=tn.float128).itemsize == 16
     assert np.zeros(3, dtype=tn.complex128).itemsize == 32
-    assert tn.float128() is tn.float128() and tn.Float128DType is tn.float128
+    assert np.dtype(tn.float128) is np.dtype(tn.float128) and type(np.dtype(tn.float128)) is tn.Float128DType
+    assert np.dtype(tn.float128).type is tn.float128 and np.dtype(tn.complex128).type is tn.complex128
+    assert type(np.dtype(tn.complex128)) is tn.Complex128DType
+    # The scalar types make zeros with no argument, as np.float64() does.
+    assert scalar_bits(tn.float128()) == (0, 0) and scalar_bits(tn.complex128()) == (0, 0, 0, 0)
     with pytest.raises(TypeError):
-        tn.float128(8)
+        tn.float128(1, 2)
 
 
 def test_elements_are_scalars_holding_both_lanes():
     pairs = operands(seed=40, count=30)
     a = real_array(pairs)
     for p, x in zip(pairs, a):
-        assert type(x) is F
+        assert type(x) is tn.float128
         if all(map(math.isfinite, p)) and p[0] + p[1] == p[0]:
             # An independent look at the value: the scalar's own exact sum
             # of the two parts (a normalised pair adds exactly).
@@ -49,11 +53,11 @@ def test_elements_are_scalars_holding_both_lanes():
         b[i] = x
     assert a.view(np.uint64).tolist() == b.view(np.uint64).tolist()
     z = complex_array([(1.0, 2.0 ** -60, -0.5, -(2.0 ** -70)), (math.nan, 0.0, math.inf, 0.0)])
-    assert [type(v) for v in z] == [C, C]
+    assert [type(v) for v in z] == [tn.complex128, tn.complex128]
     w = np.empty_like(z)
     w[0], w[1] = z[0], z[1]
     assert bits(w) == bits(z)
-    assert z[0].real() == F(1.0) + F(2.0 ** -60) and z[0].imag() == -(F(0.5) + F(2.0 ** -70))
+    assert z[0].real == F(1.0) + F(2.0 ** -60) and z[0].imag == -(F(0.5) + F(2.0 ** -70))
 
 
 INTS = [0, 1, -1, 2 ** 53 + 1, -(2 ** 63), 2 ** 64 - 1, 2 ** 105 + 3, -(2 ** 106) + 1, 2 ** 106,
@@ -110,12 +114,18 @@ def test_uninitialised_scalar_is_refused():
 
 
 def test_dtype_discovery():
-    assert isinstance(np.array([F(1), F(2)]).dtype, tn.float128)
-    assert isinstance(np.array([F(1), 2.5, 3]).dtype, tn.float128)
-    assert isinstance(np.array([C(1.0, 2.0), F(1)]).dtype, tn.complex128)
-    assert isinstance(np.array([[F(1)], [F(2)]]).dtype, tn.float128)
-    x = F(1) + F(2.0 ** -80)
+    R, Z = tn.Float128DType, tn.Complex128DType
+    assert isinstance(np.array([tn.float128(1), tn.float128(2)]).dtype, R)
+    assert isinstance(np.array([tn.float128(1), 2.5, 3]).dtype, R)
+    assert isinstance(np.array([tn.complex128(1.0, 2.0), tn.float128(1)]).dtype, Z)
+    assert isinstance(np.array([[tn.float128(1)], [tn.float128(2)]]).dtype, R)
+    x = tn.float128(F(1) + F(2.0 ** -80))
     assert scalar_bits(np.array([x])[0]) == scalar_bits(x)
+    # tamvex's own classes are not numpy scalars: a list of them takes the
+    # dtype, exactly.
+    y = F(1) + F(2.0 ** -80)
+    assert np.array([y]).dtype == object
+    assert scalar_bits(np.array([y], dtype=tn.float128)[0]) == scalar_bits(y)
 
 
 PROMOTIONS = [
@@ -135,7 +145,7 @@ def test_promotion_gives_float128_and_the_bits_of_the_converted_operand(case):
     op, scalar = PROMOTIONS[case]
     a = real_array(random_pairs(random.Random(41), 12, -3, 3))
     r = op(a)
-    assert isinstance(r.dtype, tn.float128)
+    assert isinstance(r.dtype, tn.Float128DType)
     if scalar is not None:
         assert bits(r) == [scalar_bits(scalar(x)) for x in a]
     # The same operation on the other operand converted first to float128.
@@ -149,20 +159,20 @@ def test_promotion_gives_float128_and_the_bits_of_the_converted_operand(case):
 def test_complex_promotion():
     a = real_array([(1.0, 2.0 ** -60), (-2.0, 0.0)])
     z = a + 1j
-    assert isinstance(z.dtype, tn.complex128)
+    assert isinstance(z.dtype, tn.Complex128DType)
     assert bits(z) == [scalar_bits(C(x, F(0.0)) + C(0.0, 1.0)) for x in a]
     w = complex_array([(1.0, 0.0, 2.0, 0.0)])
-    assert isinstance((w * 2).dtype, tn.complex128) and isinstance((w + np.ones(1)).dtype, tn.complex128)
-    assert isinstance((w - a[:1]).dtype, tn.complex128)
+    assert isinstance((w * 2).dtype, tn.Complex128DType) and isinstance((w + np.ones(1)).dtype, tn.Complex128DType)
+    assert isinstance((w - a[:1]).dtype, tn.Complex128DType)
     assert (a > 0).dtype == np.bool_ and (a == 1).tolist() == [False, False]
 
 
 def test_reductions_with_numpy_helpers():
     a = real_array(random_pairs(random.Random(42), 30, -2, 2))
     m = np.mean(a)
-    assert isinstance(m, F) and m == np.sum(a) / F(30.0)
+    assert isinstance(m, tn.float128) and m == np.sum(a) / F(30.0)
     x = np.linspace(0, 1, 5, dtype=tn.float128)
-    assert isinstance(x.dtype, tn.float128) and x[0] == F(0.0) and x[-1] == F(1.0)
+    assert isinstance(x.dtype, tn.Float128DType) and x[0] == F(0.0) and x[-1] == F(1.0)
     b = a.reshape(5, 6)
     assert np.max(b) == max(a, key=lambda v: Fraction(value(tuple(np.array([v]).view(np.float64)))))
 
@@ -185,14 +195,14 @@ def test_pickle_and_save_keep_the_bits():
         for back in roundtrips(orig):
             assert back.dtype is orig.dtype and back.shape == orig.shape
             assert back.view(np.uint64).tolist() == np.ascontiguousarray(orig).view(np.uint64).tolist()
-    assert pickle.loads(pickle.dumps(tn.float128())) is tn.float128()
+    assert pickle.loads(pickle.dumps(np.dtype(tn.float128))) is np.dtype(tn.float128)
 
 
 def test_printing_reads_back():
     a = real_array([(0.1, -5.551115123125783e-18), (1.0, 2.0 ** -100), (-3.0, 0.0)])
     texts = tn.to_text(a)
     assert bits(tn.from_text(texts)) == bits(a)
-    assert str(tn.float128()) in repr(a)
+    assert str(np.dtype(tn.float128)) in repr(a)
 
 
 def test_finfo():

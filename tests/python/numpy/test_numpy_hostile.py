@@ -12,10 +12,12 @@ import pytest
 from conftest import entry_point_refuses_subinterpreters
 from numpy_helpers import run_child
 
+import tamvex_numpy as tn
+
 PRELUDE = textwrap.dedent("""
     import numpy as np, tamvex, tamvex_numpy as tn
     F, C = tamvex.Float128, tamvex.Complex128
-    a = np.arange(12).astype(tn.float128()) / 7
+    a = np.arange(12).astype(np.dtype(tn.float128)) / 7
     z = a.astype(tn.complex128) * (1 + 2j)
     def attempt(label, fn):
         try:
@@ -37,25 +39,25 @@ CASES = {
         attempt("void_wrong", lambda: a.view("V8").astype(tn.float128))
         attempt("structured", lambda: np.zeros(3, "f8,f8").astype(tn.float128))
         attempt("bad_out", lambda: np.add(a, a, out=np.empty(12, np.int8)))
-        attempt("complex_into_real", lambda: np.add(z, z, out=np.empty(12, tn.float128())))
+        attempt("complex_into_real", lambda: np.add(z, z, out=np.empty(12, np.dtype(tn.float128))))
         attempt("exp_complex", lambda: np.exp(z))
         attempt("floor_divide", lambda: a // 2)
         attempt("dtype_kwarg", lambda: np.add(a, a, dtype=np.float64))
-        attempt("sig", lambda: np.add(a, a, signature=(tn.float128, tn.float128, tn.complex128)))
+        attempt("sig", lambda: np.add(a, a, signature=(tn.Float128DType, tn.Float128DType, tn.Complex128DType)))
         attempt("matmul_mixed", lambda: a.reshape(3, 4) @ np.ones((4, 2)))
         attempt("cast_strings", lambda: a.astype("S5"))
         attempt("linalg", lambda: np.linalg.inv(a[:4].reshape(2, 2)))
         attempt("dot", lambda: np.dot(a, a))
     """,
     "empty": """
-        e = np.empty(0, tn.float128())
-        ez = np.empty((0, 3), tn.complex128())
+        e = np.empty(0, np.dtype(tn.float128))
+        ez = np.empty((0, 3), np.dtype(tn.complex128))
         for name in ["exp", "sin", "negative", "sqrt", "rint", "isnan", "sign"]:
             attempt(name, lambda: getattr(np, name)(e))
         attempt("sum", lambda: np.sum(e)); attempt("prod", lambda: np.prod(ez, axis=0))
         attempt("max", lambda: np.max(e)); attempt("argmax", lambda: np.argmax(e))
         attempt("cumsum", lambda: np.cumsum(e)); attempt("sort", lambda: np.sort(e))
-        attempt("matmul", lambda: np.empty((2, 0), tn.float128()) @ np.empty((0, 3), tn.float128()))
+        attempt("matmul", lambda: np.empty((2, 0), np.dtype(tn.float128)) @ np.empty((0, 3), np.dtype(tn.float128)))
         attempt("vecdot", lambda: np.vecdot(e, e)); attempt("text", lambda: e.astype(str))
         attempt("from_text", lambda: np.array([], dtype=str).astype(tn.float128))
         attempt("zmatmul", lambda: ez.T @ ez)
@@ -77,7 +79,7 @@ CASES = {
         attempt("argsort_2d", lambda: np.argsort(m, axis=0))
         attempt("reduce_where", lambda: np.add.reduce(a, where=a > 0.5, initial=F(0.0)))
         attempt("accumulate_out", lambda: np.add.accumulate(a, out=a))
-        attempt("at", lambda: np.add.at(a, [0, 0, 1], F(1.0)))
+        attempt("at", lambda: np.add.at(a, [0, 0, 1], tn.float128(1.0)))
         attempt("reduceat", lambda: np.add.reduceat(a, [0, 3, 5]))
         attempt("outer", lambda: np.multiply.outer(a[:3], a[:4]))
     """,
@@ -99,7 +101,7 @@ CASES = {
                     tn.from_text(s, complex=target is tn.complex128)
                 except ValueError:
                     pass
-        b = np.empty(1, tn.float128())
+        b = np.empty(1, np.dtype(tn.float128))
         for s in junk[:50]:
             try:
                 b[0] = s
@@ -115,7 +117,7 @@ CASES = {
         class SubStr(str): pass
         class Weird:
             def __float__(self): return 1.0
-        b = np.empty(3, tn.float128()); bz = np.empty(3, tn.complex128())
+        b = np.empty(3, np.dtype(tn.float128)); bz = np.empty(3, np.dtype(tn.complex128))
         attempt("subf", lambda: b.__setitem__(0, SubF(2.5)))
         print("subf_value", b[0] == F(2.5))
         attempt("subc", lambda: bz.__setitem__(0, SubC(1.0, 2.0)))
@@ -124,7 +126,7 @@ CASES = {
         attempt("weird", lambda: b.__setitem__(0, Weird()))
         attempt("uninit", lambda: b.__setitem__(0, F.__new__(F)))
         attempt("uninit_c", lambda: bz.__setitem__(0, C.__new__(C)))
-        attempt("array_of_uninit", lambda: np.array([F(1), F.__new__(F)]))
+        attempt("array_of_uninit", lambda: np.array([F(1), F.__new__(F)], dtype=tn.float128))
         attempt("matrix", lambda: np.asmatrix(a.reshape(3, 4)) * 2)
         attempt("masked", lambda: np.ma.masked_array(a, mask=a > 1).sum())
         attempt("dtype_new_args", lambda: tn.float128(1, 2))
@@ -132,6 +134,95 @@ CASES = {
         attempt("neg_huge_int", lambda: b.__setitem__(0, -(2 ** 1023) * 3))
         attempt("to_text_bad", lambda: tn.to_text(1.5))
         attempt("to_text_digits", lambda: tn.to_text(F(1.0), 10 ** 30))
+    """,
+    "scalar_objects": """
+        # The scalar types against odd arguments, specs and pairs: each call
+        # ends with a result or an exception, never a crash.
+        from decimal import Decimal
+        from fractions import Fraction
+        class Liar:
+            def __float__(self): raise RuntimeError("no")
+            def __index__(self): raise RuntimeError("no")
+        class BadRatio(Fraction):
+            @property
+            def numerator(self): raise RuntimeError("no")
+        args = [b"1.5", bytearray(b"1"), "9" * 100000, "-" * 1000, "1e99999999999", Decimal("sNaN"), Decimal("-inf"),
+                Decimal("1e-999999"), Fraction(10 ** 400, 3), Fraction(1, 10 ** 400), Liar(), BadRatio(1, 2),
+                np.ones(2), np.array(1.5), np.longdouble("1e4000"), np.clongdouble(1), None, 1 + 0j, [], F.__new__(F),
+                C.__new__(C), 2 ** 2000, -(2 ** 1100)]
+        for k, v in enumerate(args):
+            attempt("new_%d" % k, lambda: tn.float128(v))
+            attempt("complex_new_%d" % k, lambda: tn.complex128(v))
+            attempt("pair_%d" % k, lambda: tn.complex128(1, v))
+        x = tn.float128(1) / 3
+        for k, spec in enumerate(["", "\\x00", "%" * 100, "99f", ".99999999999f", "<>=^10", "z#0,.3e",
+                                  "x", "10.400f", "." + "9" * 30]):
+            attempt("format_%d" % k, lambda: format(x, spec))
+        pairs = np.array([np.nan, 1.0, 1.0, np.nan, np.inf, -np.inf, 0.0, np.inf, 1e308, 1e308, 5e-324, -5e-324])
+        for k, y in enumerate(pairs.view(tn.float128)):
+            for label, fn in [("hash", hash), ("int", int), ("round", round), ("ratio", lambda v: v.as_integer_ratio()),
+                              ("fmt", lambda v: format(v, ".40e")), ("round3", lambda v: round(v, 3)),
+                              ("divmod", lambda v: divmod(v, x)), ("pow", lambda v: v ** x), ("str", str)]:
+                attempt("%s_%d" % (label, k), lambda: fn(y))
+        for k, other in enumerate([Liar(), BadRatio(1, 2), object(), "1", None, np.ones(3), 1j, F(2), C(1.0, 2.0)]):
+            for label, fn in [("add", lambda: x + other), ("radd", lambda: other + x), ("lt", lambda: x < other),
+                              ("eq", lambda: x == other), ("pow", lambda: x ** other), ("mod", lambda: x % other)]:
+                attempt("%s_other_%d" % (label, k), fn)
+        print("scalars done")
+    """,
+    "numpy_calls": """
+        # numpy functions that need the dtype's nonzero, fill and copyswap
+        # functions, each on a float128 / complex128 array and on the same
+        # values in float64 / complex128: "ok" when the results agree.
+        import warnings
+        f = np.array([0.0, 1.5, 0.0, -2.0, np.nan, 0.0])
+        g = f * (1 - 1j); g[0] = 1j
+        def to64(r):
+            if isinstance(r, tuple):
+                return tuple(to64(v) for v in r)
+            if isinstance(r, np.ndarray) and r.dtype in (np.dtype(tn.float128), np.dtype(tn.complex128)):
+                return r.astype(np.complex128 if r.dtype == tn.complex128 else np.float64)
+            return r
+        def agree(label, fn, ref=f, ours=np.dtype(tn.float128)):
+            def run():
+                want, got = to64(fn(ref.copy())), to64(fn(ref.astype(ours)))
+                w, o = (want, got) if isinstance(want, tuple) else ((want,), (got,))
+                assert len(w) == len(o) and all(np.array_equal(x, y, equal_nan=True) and np.shape(x) == np.shape(y)
+                                                for x, y in zip(w, o)), (want, got)
+            attempt(label, run)
+        def placed(x):
+            np.place(x, x != 0, [7, 8]); return x
+        def flat_set(x):
+            x.flat = x[1:2]; return x
+        def swapped_twice(x):
+            y = x.byteswap()
+            assert y.view(np.uint64).tolist() == x.view(np.uint64).byteswap().tolist()
+            return y.byteswap()
+        def struct_swap(x):
+            s = np.zeros(x.size, [("v", x.dtype), ("i", "<i4")]); s["v"] = x
+            return s.byteswap()["v"].byteswap()
+        for label, fn in [("count_nonzero", np.count_nonzero), ("nonzero", np.nonzero),
+                          ("method_nonzero", lambda x: x.nonzero()), ("flatnonzero", np.flatnonzero),
+                          ("argwhere", np.argwhere), ("where", np.where),
+                          ("compress", lambda x: np.compress([1, 0, 1, 1, 0, 1], x)),
+                          ("extract", lambda x: np.extract(x != 0, x)), ("trim_zeros", np.trim_zeros),
+                          ("bool_zero", lambda x: bool(x[:1])), ("bool_one", lambda x: bool(x[1:2])),
+                          ("byteswap", swapped_twice), ("byteswap_structured", struct_swap),
+                          ("place", placed), ("flat_assign", flat_set)]:
+            agree(label, fn)
+            agree("complex_" + label, fn, g, np.dtype(tn.complex128))
+        agree("vectorize_otypes", lambda x: np.vectorize(lambda v: v * 2, otypes=[x.dtype])(x))
+        agree("complex_vectorize_otypes", lambda x: np.vectorize(lambda v: v * 2, otypes=[x.dtype])(x), g,
+              tn.complex128)
+        attempt("vectorize", lambda: np.vectorize(lambda v: v * 2)(f.astype(tn.float128)))
+        attempt("as_strided", lambda: np.lib.stride_tricks.as_strided(f.astype(tn.float128), (2,), (32,)))
+        agree("arange", lambda x: np.arange(0.5, 3, 0.25, dtype=x.dtype))
+        agree("arange_int", lambda x: np.arange(7, dtype=x.dtype))
+        for label, sub, ops in [("einsum_dot", "i,i", 2), ("einsum_sum", "i->", 1),
+                                ("einsum_matmul", "ij,jk->ik", 2), ("einsum_trace", "ii", 1)]:
+            k = f[1:5] if "j" in sub or sub == "ii" else f[1:4]
+            k = k.reshape(2, 2) if "j" in sub or sub == "ii" else k
+            agree(label, lambda x: np.einsum(sub, *[x] * ops), k)
     """,
 }
 
@@ -142,14 +233,26 @@ EXPECTED = {
                      "structured": "TypeError", "bad_out": "UFuncTypeError", "complex_into_real": "UFuncTypeError",
                      "exp_complex": "UFuncTypeError", "floor_divide": "UFuncTypeError",
                      "dtype_kwarg": "UFuncTypeError", "sig": "UFuncTypeError", "matmul_mixed": "ok",
-                     "cast_strings": "TypeError",
-                     # np.linalg casts to float64 (same_kind) and computes there.
-                     "linalg": "ok"},
+                     "cast_strings": "ok",   # bytes text, cut to 5 characters as for float64
+                     # np.linalg refuses the numpy scalars' dtypes (numpy >= 2.1);
+                     # on numpy 2.0, where the scalar types are not numpy
+                     # scalars, it casts to float64 and computes there (the
+                     # README says so).
+                     "linalg": "TypeError" if issubclass(tn.float128, np.floating) else "ok"},
 }
 # np.dot on a new DType: refused up to numpy 2.5 (TypeError, from 2.5 ValueError),
 # computed from numpy 2.6 (the bits of matmul: test_numpy_ufuncs.py).
 NUMPY_COMPUTES_DOT = tuple(int(p) for p in np.__version__.split(".")[:2]) >= (2, 6)
 EXPECTED["wrong_dtypes"]["dot"] = "ok" if NUMPY_COMPUTES_DOT else ("TypeError", "ValueError")
+# np.einsum's default path knows numpy's own types only: it refuses the
+# dtypes (before numpy 2.6 it read its tables at the type number: a crash or
+# zeros).
+# np.vectorize without otypes rebuilds the result's dtype from dtype.char,
+# which np.dtype() does not read for new DTypes; as_strided reads the array
+# interface, whose type string for them is their name.
+EXPECTED["numpy_calls"] = {label: "TypeError"
+                           for label in ("einsum_dot", "einsum_sum", "einsum_matmul", "einsum_trace", "vectorize",
+                                         "as_strided")}
 
 
 @pytest.mark.parametrize("case", sorted(CASES))
@@ -170,6 +273,12 @@ def test_hostile_case_ends_cleanly(case):
         # An int subclass is an int: its value is read, __index__ is not called.
         assert lines["lying_int"] == "ok" and lines["huge_int"] == "OverflowError"
         assert lines["to_text_bad"] == "TypeError" and lines["to_text_digits"] == "ValueError"
+    if case == "scalar_objects":
+        assert lines["scalars"] == "done"
+        assert lines["new_0"] == lines["new_16"] == "TypeError" and lines["new_4"] == "ok"
+        assert lines["format_7"] == "ValueError" and lines["new_7"] == "ok"
+    if case == "numpy_calls":
+        assert all(v == "ok" for k, v in lines.items() if k not in EXPECTED[case]), r.stdout
     if case == "garbage_text":
         assert lines["garbage"] == "ok"
 

@@ -246,7 +246,7 @@ def test_empty_matrices_and_misused_kernels_in_a_child():
     code = r'''
 import numpy as np, tamvex_numpy as tn, tamvex_numpy.linalg as la
 from tamvex_numpy import _core
-f = tn.float128()
+f = np.dtype(tn.float128)
 e = lambda *s: np.empty(s, dtype=f)
 assert la.solve(e(0, 0), e(0)).shape == (0,)
 assert la.inv(e(3, 0, 0)).shape == (3, 0, 0)
@@ -266,7 +266,7 @@ bad = [
     lambda: _core._linalg_svd_real(1, None, 2, None),
     lambda: _core._linalg_svd_real(e(1, 0, 3), None, e(1, 0), None),
     lambda: _core._linalg_eigh_real(e(1, 0, 0), e(1, 0), None),
-    lambda: _core._linalg_eig_real(e(1, 0, 0), np.empty((1, 0), dtype=tn.complex128()), None),
+    lambda: _core._linalg_eig_real(e(1, 0, 0), np.empty((1, 0), dtype=np.dtype(tn.complex128)), None),
     lambda: _core._linalg_lstsq_real(e(1, 0, 2), e(1, 0, 1), e(1, 2, 1), e(1, 0), e(1, 1), e(1, 1), 0.0),
     lambda: _core._linalg_lstsq_complex(a, a, a, e(1, 2), e(1, 2), e(1, 1), 0.0),
     lambda: _core._linalg_qr_real(a, e(1, 2, 3), e(1, 3, 2)),

@@ -31,10 +31,10 @@ def mixed_complex(seed, n):
 
 
 def dot(xs, ys, conj=False):
-    acc = C(0.0, 0.0) if isinstance(xs[0], C) else F(0.0)
+    acc = C(0.0, 0.0) if isinstance(xs[0], (C, tn.complex128)) else F(0.0)
     for x, y in zip(xs, ys):
         if conj:
-            x = C(x.real(), -x.imag())
+            x = tn.complex128(x.real, -x.imag)
         acc = acc + x * y
     return acc
 

@@ -73,7 +73,7 @@ def test_sums_along_axes_and_with_a_buffered_cast():
     # then added in index order, across numpy's buffer chunks.
     rng = random.Random(17)
     d = np.array([rng.uniform(-1, 1) * 10.0 ** (k % 30) for k in range(30000)])
-    got = np.sum(d, dtype=tn.float128)
+    got = np.sum(d, dtype=tn.Float128DType)
     assert scalar_bits(got) == scalar_bits(fold(lambda x, y: x + y, [F(float(v)) for v in d])[-1])
 
 
@@ -96,6 +96,13 @@ def test_complex_sum_and_prod():
     zs = list(z)
     assert scalar_bits(np.sum(z)) == scalar_bits(fold(lambda x, y: x + y, zs)[-1])
     assert bits(np.cumprod(z[:40])) == [scalar_bits(v) for v in fold(lambda x, y: x * y, zs[:40])]
+    # Over several axes at once: in the order of ravel(order='K').
+    m = z[:60].reshape(6, 10)
+    for view in (m, m.T, m[::2, ::-3]):
+        flat = list(view.ravel(order="K"))
+        assert scalar_bits(np.sum(view)) == scalar_bits(fold(lambda x, y: x + y, flat)[-1])
+        assert scalar_bits(np.prod(view[:2])) == scalar_bits(fold(lambda x, y: x * y, list(view[:2].ravel(order="K")))[-1])
+        assert scalar_bits(np.mean(view)) == scalar_bits(fold(lambda x, y: x + y, flat)[-1] / len(flat))
 
 
 def numpy_max(x, y):
@@ -155,10 +162,10 @@ def test_sort_and_argsort():
 
 
 def dot(xs, ys, conj=False):
-    acc = C(0.0, 0.0) if isinstance(xs[0], C) else F(0.0)
+    acc = C(0.0, 0.0) if isinstance(xs[0], (C, tn.complex128)) else F(0.0)
     for x, y in zip(xs, ys):
         if conj:
-            x = C(x.real(), -x.imag())
+            x = tn.complex128(x.real, -x.imag)
         acc = acc + x * y
     return acc
 
@@ -195,7 +202,7 @@ def test_matmul_and_vecdot_complex():
 def test_dot_gives_the_bits_of_matmul():
     A = mixed(32, 5 * 7).reshape(5, 7)
     B = mixed(33, 7 * 3).reshape(7, 3)
-    Z = A.astype(tn.complex128) * C(F(0.5), F(-1.25))
+    Z = A.astype(tn.complex128) * tn.complex128(F(0.5), F(-1.25))
     for p, q in [(A, B), (A[0], B), (A, B[:, 0]), (Z, Z.T)]:
         assert bits(np.dot(p, q)) == bits(p @ q)
     for p, q in [(A[0], A[1]), (Z[1], Z[2])]:

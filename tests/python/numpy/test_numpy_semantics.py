@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import tamvex_numpy as tn
-from numpy_helpers import EDGE_PAIRS, bits, operands, random_pairs, real_array, value
+from numpy_helpers import EDGE_PAIRS, bits, complex_array, operands, random_pairs, real_array, value
 
 
 def is_nan(p):
@@ -168,3 +168,20 @@ def test_complex_sqrt_special_values():
                 assert math.isnan(v), z
             else:
                 assert v == w and math.copysign(1, v) == math.copysign(1, w), (z, g)
+
+
+def test_real_and_imag_views_of_complex128():
+    # numpy's z.real / z.imag see only its own complex types; tn.real and
+    # tn.imag are the parts, as views, for any strides.
+    quads = [(float(k), 2.0 ** -60 * k, -0.5 * k, 2.0 ** -70) for k in range(24)]
+    z = complex_array(quads).reshape(4, 6)
+    for view in (z, z.T, z[::2, ::-3], z[1]):
+        re, im = tn.real(view), tn.imag(view)
+        assert re.shape == im.shape == view.shape and np.shares_memory(re, view)
+        assert bits(re) == [q[:2] for q in bits(view)] and bits(im) == [q[2:] for q in bits(view)]
+    w = z.copy()
+    tn.imag(w)[0, 0] = 7
+    assert w[0, 0].imag == 7 and w[0, 0].real == z[0, 0].real
+    a = tn.real(z).copy()
+    assert tn.real(a) is a and not tn.imag(a).any() and not tn.imag(a).flags.writeable
+    assert tn.real(np.array([1 + 2j])).tolist() == [1.0] and tn.imag(3.0) == 0

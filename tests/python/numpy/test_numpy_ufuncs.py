@@ -136,7 +136,7 @@ def flip(lane_bits):
 
 def test_complex_absolute_negative_conjugate():
     a = complex_operands(8)
-    assert isinstance(np.absolute(a).dtype, tn.float128)
+    assert isinstance(np.absolute(a).dtype, tn.Float128DType)
     assert bits(np.absolute(a)) == [scalar_bits(tamvex.abs(z)) for z in a]
     # negative and conjugate flip sign bits only: every lane of the real
     # part (negative) and of the imaginary part (both).
@@ -144,14 +144,14 @@ def test_complex_absolute_negative_conjugate():
     conj = [(r0, r1, flip(i0), flip(i1)) for r0, r1, i0, i1 in bits(a)]
     assert bits(np.negative(a)) == neg
     assert bits(np.conjugate(a)) == conj
-    parts = [(z.real(), z.imag()) for z in a]
+    parts = [(z.real, z.imag) for z in a]
     assert np.isnan(a).tolist() == [tamvex.isnan(r) or tamvex.isnan(i) for r, i in parts]
     assert np.isinf(a).tolist() == [tamvex.isinf(r) or tamvex.isinf(i) for r, i in parts]
     assert np.isfinite(a).tolist() == [not (tamvex.isnan(r) or tamvex.isnan(i) or tamvex.isinf(r)
                                             or tamvex.isinf(i)) for r, i in parts]
     assert np.isnan(a).any() and np.isinf(a).any() and np.isfinite(a).any()
     eq = np.equal(a, a[::-1])
-    assert eq.tolist() == [z.real() == w.real() and z.imag() == w.imag() for z, w in zip(a, a[::-1])]
+    assert eq.tolist() == [z.real == w.real and z.imag == w.imag for z, w in zip(a, a[::-1])]
 
 
 def test_negative_flips_both_sign_bits():

@@ -6,8 +6,8 @@
 // layout and the calling convention of its function objects, from 3.0.2
 // on; CPython's type and built-in function objects and _PyType_Lookup) and
 // the entry point that refuses subinterpreters before pybind11's runs
-// (tamvex_python.cpp: the function name and export macro that
-// PYBIND11_MODULE uses).  Both are built only inside the range below:
+// (module_entry.hpp: the macro that opens PYBIND11_MODULE's entry point
+// and its export macro).  Both are built only inside the range below:
 // pybind11 3.0.2 to 3.1.x (pyproject.toml asks for that range,
 // tests/python_versions.sh builds with both ends) and CPython 3.8 to 3.13
 // (tests/python_versions.sh runs each).  Outside it the module has the

@@ -40,7 +40,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "tested_range.hpp"
+#include "../shared/tested_range.hpp"
 
 #if !defined(TAMVEX_NO_FAST_PATH) && TAMVEX_TESTED_RANGE
 #define TAMVEX_FAST_PATH 1

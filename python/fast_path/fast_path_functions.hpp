@@ -21,7 +21,7 @@
 #include <pybind11/pybind11.h>
 
 #include "fast_path_instances.hpp"
-#include "module_functions.hpp"
+#include "../module_functions.hpp"
 
 namespace tamvex_fast_path {
 

@@ -50,7 +50,7 @@
 
 #include "tamvex.hpp"
 #include "tamvex_complex.hpp"
-#include "type_setup.hpp"
+#include "../type_setup.hpp"
 
 namespace tamvex_fast_path {
 
