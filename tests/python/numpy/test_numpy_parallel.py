@@ -89,7 +89,7 @@ def element_chain(a, b, index):
 
 
 @pytest.mark.parametrize("name", list(real_cases()) + list(complex_cases()))
-@pytest.mark.filterwarnings("ignore:invalid value:RuntimeWarning")
+@pytest.mark.filterwarnings("ignore:invalid value:RuntimeWarning", "ignore:overflow:RuntimeWarning")
 def test_matmul_has_the_bits_of_one_thread(name, threads):
     a, b = {**real_cases(), **complex_cases()}[name]
     results = []
