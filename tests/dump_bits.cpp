@@ -189,5 +189,16 @@ int main()
     for (int i = 0; i < 5000; i++)
         text(oracle::random_tamvex(rng, -1074, 1023));
     special_operands();
+
+    // Appended later, after every earlier line, so that those keep their
+    // place: hypot and the complex square root (each scaled by powers of
+    // two across the whole range of exponents), with their own generator.
+    std::mt19937_64 rng2(26);
+    for (int i = 0; i < 5000; i++) {
+        tvx::float128 x(oracle::random_tamvex(rng2, -1074, 1023)), y(oracle::random_tamvex(rng2, -1074, 1023));
+        put("hypot", tvx::hypot(x, y).data);
+        put("csqrt", tvx::sqrt(tvx::complex128(x, y)));
+        put("csqrt", tvx::sqrt(tvx::complex128(-x, y)));
+    }
     return 0;
 }

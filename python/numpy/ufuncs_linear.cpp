@@ -18,9 +18,10 @@
 // product does not; error terms underflow).  numpy clears the flags before
 // the loops (as for float64's) and reports what they leave; the loops leave
 // the flags as they found them (those of earlier pieces of the same call)
-// and raise only what float64's sum of products would show in its result: overflow for an infinite element of finite inputs, invalid
-// for a NaN element of inputs without NaN, underflow for a nonzero element
-// below the smallest normal double.
+// and raise only what float64's sum of products would show in its result:
+// overflow for an infinite element of finite inputs, invalid for a NaN
+// element of inputs without NaN, underflow for a nonzero element below the
+// smallest normal double.
 #include "kernels.hpp"
 #include "tamvex_parallel.hpp"
 #include "ufunc_support.hpp"
