@@ -14,6 +14,10 @@
 #include "common.hpp"
 #include "text.hpp"
 
+namespace tvxnp {
+void init_threads(pybind11::module_ &m);   // ufuncs_linear.cpp
+}
+
 #ifdef TAMVEX_NUMPY_LINALG
 namespace tvxnp {
 void init_linalg(pybind11::module_ &m);   // linalg.cpp
@@ -191,6 +195,7 @@ TAMVEX_PYTHON_MODULE(_core, "tamvex_numpy._core", m)
     complex128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::complex128>().ptr());
     if (PyModule_AddFunctions(m.ptr(), text_entries) < 0 || tvxnp::add_text_functions(m.ptr()) < 0)
         throw py::error_already_set();
+    tvxnp::init_threads(m);
 #ifdef TAMVEX_NUMPY_LINALG
     tvxnp::init_linalg(m);
 #endif

@@ -92,6 +92,7 @@ def __dir__():
 to_text = _core.to_text
 from_text = _core.from_text
 from .io import _from_text_general, _to_text_general, array2string, load, loadtxt, save, savetxt
+from ._core import get_num_threads, set_num_threads  # noqa: E402  (tamvex_parallel.hpp's pool)
 
 
 class finfo:
