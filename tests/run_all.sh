@@ -138,7 +138,7 @@ stage "Every public header alone: no warnings under -Wall -Wextra -Wpedantic -Ws
 libcxx="clang++-16 -std=c++20 -stdlib=libc++ -fexperimental-library"
 strict=(-fsyntax-only -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -ffp-contract=off
         -DTAMVEX_FP_CONTRACT_OFF -Iinclude $(pkg-config --cflags-only-I eigen3 | sed 's/-I/-isystem /g'))
-headers=$(grep -L 'is a part of tamvex.hpp' include/*.h include/*.hpp)
+headers="$(grep -L 'is a part of tamvex.hpp' include/*.h include/*.hpp) include/tamvex_lanes/tamvex_lanes.hpp"
 : >build/strict-headers.log
 for header in $headers; do
     for cxx in "g++ -std=c++17" "g++ -std=c++20" "clang++ -std=c++17" "clang++ -std=c++20" "$libcxx"; do
