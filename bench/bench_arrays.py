@@ -19,8 +19,12 @@ tamvex.Complex128 objects; the peers have no complex dtype (n/a).
 Usage: python3 bench/bench_arrays.py [--n N] [--matrix M] [--repeat R]
 tamvex and tamvex_numpy must be importable (PYTHONPATH to the build: the
 module dir and python/numpy of the build tree).  Prints a markdown table.
+The vector width of the tamvex column is the library's choice, or the one
+that TAMVEX_SIMD names (scalar, sse2, avx2, avx512): run once per width to
+compare them, each run against the peers measured in the same run.
 """
 import argparse
+import os
 import time
 
 import numpy as np
@@ -44,10 +48,19 @@ except ImportError:
 
 COLUMNS = ["float64", "tamvex"] + list(PEERS) + ["object"]
 
-# name: (argument range, number of operands)
-UNARY = {"sqrt": (0.001, 10.0), "exp": (-5.0, 5.0), "log": (0.001, 10.0), "sin": (-5.0, 5.0), "cos": (-5.0, 5.0)}
-BINARY = ["add", "subtract", "multiply", "divide", "complex add", "complex multiply"]
-OBJECT_FUNCS = {name: np.frompyfunc(getattr(tamvex, name), 1, 1) for name in UNARY}
+# name: argument range
+UNARY = {
+    "sqrt": (0.001, 10.0), "exp": (-5.0, 5.0), "log": (0.001, 10.0), "sin": (-5.0, 5.0), "cos": (-5.0, 5.0),
+    "tan": (-5.0, 5.0), "arcsin": (-1.0, 1.0), "arccos": (-1.0, 1.0), "arctan": (-5.0, 5.0),
+    "sinh": (-5.0, 5.0), "cosh": (-5.0, 5.0), "tanh": (-5.0, 5.0),
+}
+BINARY = ["add", "subtract", "multiply", "divide", "power", "complex add", "complex multiply"]
+# The range of the first operand where it is not [-5, 5]: power's base.
+FIRST_OPERAND = {"power": (0.001, 10.0)}
+# numpy's names for the module tamvex's functions.
+TAMVEX_NAMES = {"arcsin": "asin", "arccos": "acos", "arctan": "atan"}
+OBJECT_FUNCS = {name: np.frompyfunc(getattr(tamvex, TAMVEX_NAMES.get(name, name)), 1, 1) for name in UNARY}
+OBJECT_FUNCS["power"] = np.frompyfunc(tamvex.pow, 2, 1)
 
 
 def convert(values, column):
@@ -94,10 +107,10 @@ def elementwise(name, column, n, repeat, rng):
         a = convert(rng.uniform(-5.0, 5.0, n) + 1j * rng.uniform(-5.0, 5.0, n), column)
         b = convert(rng.uniform(-5.0, 5.0, n) + 1j * rng.uniform(-5.0, 5.0, n), column)
     else:
-        a = convert(rng.uniform(-5.0, 5.0, n), column)
+        a = convert(rng.uniform(*FIRST_OPERAND.get(name, (-5.0, 5.0)), n), column)
         b = convert(rng.uniform(-5.0, 5.0, n), column)
     out = np.empty_like(a)
-    f = getattr(np, name)
+    f = OBJECT_FUNCS[name] if column == "object" and name in OBJECT_FUNCS else getattr(np, name)
     return best_time(lambda: f(a, b, out=out), repeat) / n
 
 
@@ -145,8 +158,9 @@ def main():
 
     ratio_cols = [peer for peer in PEERS]
     header = ["ufunc"] + [f"{c} ns" for c in COLUMNS] + [f"tamvex/{p}" for p in ratio_cols]
+    width = os.environ.get("TAMVEX_SIMD", "the library's default")
     print(f"n = {args.n} elements, matmul {args.matrix}x{args.matrix} (per multiply-add), "
-          f"best of {args.repeat}, CPU time per element\n")
+          f"best of {args.repeat}, CPU time per element; tamvex width: {width}\n")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for name, times in rows:

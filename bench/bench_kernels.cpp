@@ -1,7 +1,10 @@
-// Speed of the numpy array kernels on each loop path, nanoseconds per
-// element (per multiply-add for the matrix product), one thread.  Not a
+// Speed of the array kernels (tamvex_lanes) on each vector width,
+// nanoseconds per element (per multiply-add for the matrix product), one
+// thread.  Not a
 // test: nothing here asserts a time.  Arguments: uniform in [-5, 5] for the
-// arithmetic and exp, sin, cos; in (0, 10] for sqrt and log; trailing parts
+// arithmetic and exp, sin, cos, tan, atan, sinh, cosh, tanh and the
+// comparisons; in (0, 10] for sqrt and log and the base of power; in
+// [-0.999, 0.999] for asin and acos; trailing parts
 // filled (random values below half an ulp of the leading part).
 #include <benchmark/benchmark.h>
 
@@ -11,11 +14,12 @@
 #include <random>
 #include <vector>
 
-#include "kernels.hpp"
+#include "tamvex_lanes/tamvex_lanes.hpp"
 
 namespace {
 
-namespace k = tvxnp::kernels;
+namespace k = tvx::lanes;
+using T = k::kernel_table;
 
 constexpr ptrdiff_t N = 200000;
 
@@ -34,23 +38,23 @@ std::vector<double> random_elements(ptrdiff_t n, double low, double high, unsign
     return v;
 }
 
-bool select(benchmark::State &state, k::path p)
+bool select(benchmark::State &state, k::width w)
 {
-    if (!k::use_path(p)) {
-        state.SkipWithError("path not supported here");
+    if (!k::use(w)) {
+        state.SkipWithError("width not supported here");
         return false;
     }
     return true;
 }
 
-template <void (*F)(const char *, ptrdiff_t, const char *, ptrdiff_t, char *, ptrdiff_t, ptrdiff_t)>
-void binary(benchmark::State &state, k::path p)
+template <k::binary_kernel T::*F>
+void binary(benchmark::State &state, k::width p, double low = -5.0, double high = 5.0)
 {
     if (!select(state, p))
         return;
-    std::vector<double> a = random_elements(N, -5, 5, 1), b = random_elements(N, -5, 5, 2), o(2 * N);
+    std::vector<double> a = random_elements(N, low, high, 1), b = random_elements(N, -5, 5, 2), o(2 * N);
     for (auto _ : state) {
-        F((const char *)a.data(), 16, (const char *)b.data(), 16, (char *)o.data(), 16, N);
+        (k::kernels().*F)((const char *)a.data(), 16, (const char *)b.data(), 16, (char *)o.data(), 16, N);
         benchmark::DoNotOptimize(o.data());
         benchmark::ClobberMemory();
     }
@@ -58,14 +62,14 @@ void binary(benchmark::State &state, k::path p)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-template <void (*F)(const char *, ptrdiff_t, char *, ptrdiff_t, ptrdiff_t)>
-void unary(benchmark::State &state, k::path p, double low, double high)
+template <k::unary_kernel T::*F>
+void unary(benchmark::State &state, k::width p, double low, double high)
 {
     if (!select(state, p))
         return;
     std::vector<double> a = random_elements(N, low, high, 3), o(2 * N);
     for (auto _ : state) {
-        F((const char *)a.data(), 16, (char *)o.data(), 16, N);
+        (k::kernels().*F)((const char *)a.data(), 16, (char *)o.data(), 16, N);
         benchmark::DoNotOptimize(o.data());
         benchmark::ClobberMemory();
     }
@@ -73,7 +77,7 @@ void unary(benchmark::State &state, k::path p, double low, double high)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void sum(benchmark::State &state, k::path p)
+void sum(benchmark::State &state, k::width p)
 {
     if (!select(state, p))
         return;
@@ -87,7 +91,7 @@ void sum(benchmark::State &state, k::path p)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void dot(benchmark::State &state, k::path p)
+void dot(benchmark::State &state, k::width p)
 {
     if (!select(state, p))
         return;
@@ -102,7 +106,7 @@ void dot(benchmark::State &state, k::path p)
 }
 
 /* An n x n matrix times an n x m one (m = n: square; m = 1: a vector). */
-void matmul(benchmark::State &state, k::path p, ptrdiff_t n, ptrdiff_t m)
+void matmul(benchmark::State &state, k::width p, ptrdiff_t n, ptrdiff_t m)
 {
     if (!select(state, p))
         return;
@@ -123,25 +127,38 @@ int main(int argc, char **argv)
 {
     struct entry {
         const char *name;
-        std::function<void(benchmark::State &, k::path)> run;
+        std::function<void(benchmark::State &, k::width)> run;
     };
     const entry entries[] = {
-        {"add", [](benchmark::State &s, k::path p) { binary<k::add>(s, p); }},
-        {"multiply", [](benchmark::State &s, k::path p) { binary<k::multiply>(s, p); }},
-        {"divide", [](benchmark::State &s, k::path p) { binary<k::divide>(s, p); }},
-        {"sqrt", [](benchmark::State &s, k::path p) { unary<k::sqrt>(s, p, 1e-3, 10.0); }},
-        {"exp", [](benchmark::State &s, k::path p) { unary<k::exp>(s, p, -5.0, 5.0); }},
-        {"log", [](benchmark::State &s, k::path p) { unary<k::log>(s, p, 1e-3, 10.0); }},
-        {"sin", [](benchmark::State &s, k::path p) { unary<k::sin>(s, p, -5.0, 5.0); }},
-        {"cos", [](benchmark::State &s, k::path p) { unary<k::cos>(s, p, -5.0, 5.0); }},
+        {"add", [](benchmark::State &s, k::width p) { binary<&T::add>(s, p); }},
+        {"multiply", [](benchmark::State &s, k::width p) { binary<&T::multiply>(s, p); }},
+        {"divide", [](benchmark::State &s, k::width p) { binary<&T::divide>(s, p); }},
+        {"less", [](benchmark::State &s, k::width p) { binary<&T::less>(s, p); }},
+        {"sqrt", [](benchmark::State &s, k::width p) { unary<&T::sqrt>(s, p, 1e-3, 10.0); }},
+        {"exp", [](benchmark::State &s, k::width p) { unary<&T::exp>(s, p, -5.0, 5.0); }},
+        {"log", [](benchmark::State &s, k::width p) { unary<&T::log>(s, p, 1e-3, 10.0); }},
+        {"sin", [](benchmark::State &s, k::width p) { unary<&T::sin>(s, p, -5.0, 5.0); }},
+        {"cos", [](benchmark::State &s, k::width p) { unary<&T::cos>(s, p, -5.0, 5.0); }},
+        {"tan", [](benchmark::State &s, k::width p) { unary<&T::tan>(s, p, -5.0, 5.0); }},
+        {"sinh", [](benchmark::State &s, k::width p) { unary<&T::sinh>(s, p, -5.0, 5.0); }},
+        {"cosh", [](benchmark::State &s, k::width p) { unary<&T::cosh>(s, p, -5.0, 5.0); }},
+        {"tanh", [](benchmark::State &s, k::width p) { unary<&T::tanh>(s, p, -5.0, 5.0); }},
+        {"atan", [](benchmark::State &s, k::width p) { unary<&T::atan>(s, p, -5.0, 5.0); }},
+        {"asin", [](benchmark::State &s, k::width p) { unary<&T::asin>(s, p, -0.999, 0.999); }},
+        {"acos", [](benchmark::State &s, k::width p) { unary<&T::acos>(s, p, -0.999, 0.999); }},
+        {"power", [](benchmark::State &s, k::width p) { binary<&T::power>(s, p, 1e-3, 10.0); }},
+        {"atan2", [](benchmark::State &s, k::width p) { binary<&T::atan2>(s, p); }},
+        {"floor", [](benchmark::State &s, k::width p) { unary<&T::floor>(s, p, -5.0, 5.0); }},
         {"sum", sum},
         {"dot", dot},
-        {"matmul256", [](benchmark::State &s, k::path p) { matmul(s, p, 256, 256); }},
-        {"matvec1024", [](benchmark::State &s, k::path p) { matmul(s, p, 1024, 1); }},
+        {"matmul256", [](benchmark::State &s, k::width p) { matmul(s, p, 256, 256); }},
+        {"matvec1024", [](benchmark::State &s, k::width p) { matmul(s, p, 1024, 1); }},
     };
     for (const entry &e : entries)
-        for (k::path p : {k::path::plain, k::path::avx2}) {
-            std::string name = std::string(e.name) + "/" + (p == k::path::plain ? "plain" : "avx2");
+        for (k::width p : {k::width::scalar, k::width::sse2, k::width::avx2, k::width::avx512, k::width::neon}) {
+            if (!k::supported(p))
+                continue;
+            std::string name = std::string(e.name) + "/" + k::name(p);
             auto run = e.run;
             auto *b = benchmark::RegisterBenchmark(name.c_str(), [run, p](benchmark::State &s) { run(s, p); });
             b->Unit(benchmark::kMicrosecond);

@@ -30,6 +30,7 @@ extern "C" {
 }
 
 #include "tamvex.h"
+#include "tamvex_accurate.h"
 #include "tamvex_charconv.h"
 #include "tamvex_io.h"
 #include "tamvex_math.h"
@@ -162,6 +163,28 @@ struct Tamvex {
     static void parse(T &r, const char *s) { r.v = tamvex_from_string(s); }
 };
 
+// The accurate family (tamvex_accurate.h), timed beside the reference functions
+// of the same name and the peers that have the function.
+struct TamvexAcc {
+    static constexpr const char *name = "tamvex acc";
+    using T = TV;
+    static void set(T &r, Pair p) { r.v = tamvex_from_hi_lo(p.hi, p.lo); }
+    static void exp(T &r, const T &a) { r.v = tamvex_acc_exp(a.v); }
+    static void exp2(T &r, const T &a) { r.v = tamvex_acc_exp2(a.v); }
+    static void expm1(T &r, const T &a) { r.v = tamvex_acc_expm1(a.v); }
+    static void log(T &r, const T &a) { r.v = tamvex_acc_log(a.v); }
+    static void log2(T &r, const T &a) { r.v = tamvex_acc_log2(a.v); }
+    static void log10(T &r, const T &a) { r.v = tamvex_acc_log10(a.v); }
+    static void log1p(T &r, const T &a) { r.v = tamvex_acc_log1p(a.v); }
+    static void sqrt(T &r, const T &a) { r.v = tamvex_acc_sqrt(a.v); }
+    static void sinh(T &r, const T &a) { r.v = tamvex_acc_sinh(a.v); }
+    static void cosh(T &r, const T &a) { r.v = tamvex_acc_cosh(a.v); }
+    static void tanh(T &r, const T &a) { r.v = tamvex_acc_tanh(a.v); }
+    static void atanh(T &r, const T &a) { r.v = tamvex_acc_atanh(a.v); }
+    static void asinh(T &r, const T &a) { r.v = tamvex_acc_asinh(a.v); }
+    static void acosh(T &r, const T &a) { r.v = tamvex_acc_acosh(a.v); }
+};
+
 struct DD {
     static constexpr const char *name = "dd_real";
     using T = dd_real;
@@ -184,6 +207,7 @@ struct DD {
     static void sinh(T &r, const T &a) { r = ::sinh(a); }
     static void tanh(T &r, const T &a) { r = ::tanh(a); }
     static void fmod(T &r, const T &a, const T &b) { r = ::fmod(a, b); }
+    static void log10(T &r, const T &a) { r = ::log10(a); }
     static void str(char *buf, size_t n, const T &x) { x.write(buf, int(n), 32); }
     static void parse(T &r, const char *s) { r.read(s, r); }
 };
@@ -250,6 +274,14 @@ struct Quad {
     static void sinh(T &r, const T &a) { r = sinhq(a); }
     static void tanh(T &r, const T &a) { r = tanhq(a); }
     static void fmod(T &r, const T &a, const T &b) { r = fmodq(a, b); }
+    static void exp2(T &r, const T &a) { r = exp2q(a); }
+    static void expm1(T &r, const T &a) { r = expm1q(a); }
+    static void log2(T &r, const T &a) { r = log2q(a); }
+    static void log10(T &r, const T &a) { r = log10q(a); }
+    static void log1p(T &r, const T &a) { r = log1pq(a); }
+    static void atanh(T &r, const T &a) { r = atanhq(a); }
+    static void asinh(T &r, const T &a) { r = asinhq(a); }
+    static void acosh(T &r, const T &a) { r = acoshq(a); }
     static void str(char *buf, size_t n, const T &x) { quadmath_snprintf(buf, n, "%.31Qe", x); }
     static void parse(T &r, const char *s) { r = strtoflt128(s, nullptr); }
 };
@@ -501,6 +533,29 @@ std::string bench_name(const char *op, const char *lib)
         });                                                                             \
     } while (0)
 
+// One function of the accurate family, then the same function of each
+// library given (the reference, QD's, binary128's), on the same inputs.
+template <class F>
+void for_libraries(F) {}
+template <class F, class L, class... Rest>
+void for_libraries(F f, L lib, Rest... rest)
+{
+    f(lib);
+    for_libraries(f, rest...);
+}
+
+#define TVX_REGISTER_ACC(OP, INPUT, ...)                                                \
+    do {                                                                                \
+        static const std::vector<Pair> in = INPUT;                                      \
+        for_libraries([](auto lib) {                                                    \
+            using L = decltype(lib);                                                    \
+            benchmark::RegisterBenchmark(bench_name("acc " #OP, L::name).c_str(),       \
+                                         [](benchmark::State &st) {                     \
+                                             unary_array<L, &L::OP>(st, in);            \
+                                         });                                            \
+        }, TamvexAcc{}, __VA_ARGS__);                                                   \
+    } while (0)
+
 void register_all()
 {
     // The five operations: latency, then throughput.
@@ -547,6 +602,22 @@ void register_all()
     TVX_REGISTER_UNARY(sinh, uniform_pairs(-20, 20));
     TVX_REGISTER_UNARY(tanh, uniform_pairs(-10, 10));
     TVX_REGISTER_BINARY("fmod", fmod, log_uniform_pairs(0, 6, true), uniform_pairs(0.5, 50));
+
+    // The accurate family beside the reference functions and the peers that
+    // have the same function (QD: exp, log, log10; binary128: all).
+    TVX_REGISTER_ACC(exp, uniform_pairs(-30, 30), Tamvex{}, DD{}, Quad{});
+    TVX_REGISTER_ACC(log, log_uniform_pairs(-30, 30, false), Tamvex{}, DD{}, Quad{});
+    TVX_REGISTER_ACC(log10, log_uniform_pairs(-30, 30, false), DD{}, Quad{});
+    TVX_REGISTER_ACC(log2, log_uniform_pairs(-30, 30, false), Quad{});
+    TVX_REGISTER_ACC(exp2, uniform_pairs(-30, 30), Quad{});
+    TVX_REGISTER_ACC(expm1, uniform_pairs(-2, 2), Quad{});
+    TVX_REGISTER_ACC(log1p, log_uniform_pairs(-10, 3, false), Quad{});
+    TVX_REGISTER_ACC(sqrt, log_uniform_pairs(-10, 10, false), Tamvex{}, DD{}, Quad{});
+    TVX_REGISTER_ACC(sinh, uniform_pairs(-20, 20), Tamvex{}, DD{}, Quad{});
+    TVX_REGISTER_ACC(tanh, uniform_pairs(-10, 10), Tamvex{}, DD{}, Quad{});
+    TVX_REGISTER_ACC(atanh, uniform_pairs(-0.99, 0.99), Quad{});
+    TVX_REGISTER_ACC(asinh, uniform_pairs(-20, 20), Quad{});
+    TVX_REGISTER_ACC(acosh, uniform_pairs(1, 20), Quad{});
 
     // Text: 32 significant digits out, a 32-digit text in.
     static const std::vector<Pair> values = log_uniform_pairs(-20, 20, true);

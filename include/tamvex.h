@@ -422,6 +422,9 @@ static inline tamvex tamvex_div(tamvex a, tamvex b)
     return _tamvex_div_from_q1(ahi, alo, bhi, blo, q1);
 }
 
+/* The bound of tamvex_sqrt's main path: leading parts in (0, 2^996). */
+#define TAMVEX_SQRT_MAIN_LIMIT 0x1p+996
+
 /* The main path of tamvex_sqrt, for a leading part in (0, 2^996).  There
  * xhi, y = 1/sqrt(xhi) (at most 2^537) and z (below 2^498) lie below the
  * splitting limit and z*z below 2^996, so Dekker's errors cannot overflow
@@ -456,7 +459,7 @@ TAMVEX_COLD_FN tamvex _tamvex_sqrt_special(tamvex x)
         return xlo < 0.0 ? tamvex_from_double(NAN) : x;
     if (xhi == INFINITY)
         return tamvex_from_double(INFINITY);
-    if (xhi >= 0x1p+996)
+    if (xhi >= TAMVEX_SQRT_MAIN_LIMIT)
         return _tamvex_vec_mul(_tamvex_sqrt_main(xhi * 0x1p-56, xlo * 0x1p-56), _tamvex_vec_splat(0x1p+28));
     return _tamvex_sqrt_main(xhi, xlo);
 }
@@ -475,7 +478,7 @@ static inline tamvex tamvex_sqrt(tamvex x)
     double xhi = _tamvex_hi(x), xlo = _tamvex_lo(x);
     /* Negative, zero, infinite and NaN leading parts, and those from 2^996
      * on, out of line. */
-    if (TAMVEX_UNLIKELY(!(xhi > 0.0 && xhi < 0x1p+996)))
+    if (TAMVEX_UNLIKELY(!(xhi > 0.0 && xhi < TAMVEX_SQRT_MAIN_LIMIT)))
         return _tamvex_sqrt_special(x);
     return _tamvex_sqrt_main(xhi, xlo);
 }

@@ -179,41 +179,41 @@ inline complex128 conj(const complex128 &a) { return complex128(a.real(), -a.ima
 
 // Principal square root, the cut along the negative real axis, the sign of
 // the imaginary part choosing the side (sqrt(-4 - 0i) = -2i).  Method: with
-// r = |z| (hypot, scaled) and t = sqrt((r + |x|) / 2), which adds two
-// non-negative numbers and so cannot cancel, the root is t + iy/(2t) for
-// x >= 0 and |y|/(2t) + i copysign(t, y) for x < 0.  (r + |x|) / 2 is
-// formed as r/8 + |x|/8 with t doubled when r is large, and scaled by
-// 2^200 with t scaled back when r is small, so that it neither overflows
-// nor loses digits in the subnormal range.  Accurate to a few u^2 (u =
-// 2^-53) in each part relative to |sqrt z|, wherever |z| is finite and
-// above about 2^-900.
+// h = hypot(x, y) and t = sqrt((|x| + h) / 2), which adds two non-negative
+// numbers and so cannot cancel, the root is t + iy/(2t) for x >= 0 and
+// |y|/(2t) + i copysign(t, y) for x < 0: every step adds or divides
+// quantities of one sign.  Magnitudes from 2^1000 on are first scaled by
+// 2^-4 and those below 2^-900 by 2^600 (the root by 2^2 and 2^-300 after),
+// so that |x| + h cannot overflow and its square root keeps both parts
+// normal; a y still below 2^-900 is scaled up by 2^200 for its division.
+// Each part has a relative error within a few units of 2^-104 wherever it
+// is a normal number.
 // Special values (C99 Annex G): a zero z gives +0 + iy; an infinite y gives
-// +inf + iy; a finite y with x = -inf gives +0 + i copysign(inf, y), with
-// x = +inf gives +inf + i copysign(0, y); any other NaN part gives NaN in
-// both.
+// +inf + iy; x = -inf gives +0 + i copysign(inf, y), or NaN + i
+// copysign(inf, y) for a NaN y; x = +inf gives +inf + i copysign(0, y), or
+// +inf + iNaN for a NaN y; any other NaN part gives NaN in both.
 inline complex128 sqrt(const complex128 &z)
 {
     const float128 x = z.real(), y = z.imag(), zero(0.0), inf(std::numeric_limits<double>::infinity());
+    const float128 nan(std::numeric_limits<double>::quiet_NaN());
     if (isinf(y))
         return complex128(inf, y);
-    if (isinf(x) && !isnan(y))
-        return signbit(x) ? complex128(zero, copysign(inf, y)) : complex128(inf, copysign(zero, y));
+    if (isinf(x))
+        return signbit(x) ? complex128(isnan(y) ? nan : zero, copysign(inf, y))
+                          : complex128(inf, isnan(y) ? nan : copysign(zero, y));
     if (isnan(x) || isnan(y))
-        return complex128(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+        return complex128(nan, nan);
     if (x == zero && y == zero)
         return complex128(zero, y);
-    const float128 r = hypot(x, y), ax = fabs(x);
-    float128 t;
-    if (r > float128(0x1p1000))
-        t = sqrt(r * 0.125 + ax * 0.125) * 2.0;
-    else if (r < float128(0x1p-900))
-        t = sqrt((r + ax) * 0x1p199) * 0x1p-100;
-    else
-        t = sqrt((r + ax) * 0.5);
-    const float128 other = fabs(y) / (t * 2.0);
-    if (!signbit(x))
-        return complex128(t, copysign(other, y));
-    return complex128(other, copysign(t, y));
+    const double m = std::fmax(std::fabs(_tamvex_hi(x.data)), std::fabs(_tamvex_hi(y.data)));
+    const int k = m >= 0x1p1000 ? -4 : m < 0x1p-900 ? 600 : 0;
+    const float128 a = ldexp(x, k), b = ldexp(y, k);
+    const float128 t = sqrt(ldexp(fabs(a) + hypot(a, b), -1));
+    const int s = std::fabs(_tamvex_hi(b.data)) < 0x1p-900 ? 200 : 0;
+    const float128 other = b == zero ? b : ldexp(ldexp(b, s) / t, -1 - s);
+    if (!signbit(a))
+        return complex128(ldexp(t, -k / 2), ldexp(other, -k / 2));
+    return complex128(ldexp(fabs(other), -k / 2), copysign(ldexp(t, -k / 2), y));
 }
 
 namespace detail {

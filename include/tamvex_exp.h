@@ -97,6 +97,8 @@ TAMVEX_COLD_FN tamvex _tamvex_exp_reduced_wide(tamvex r, tamvex row)
  * -745.1332191019411 (-inf included) -> {+0, 0}.  Results that overflow in
  * the final scaling come out infinite in that part.
  */
+#define TAMVEX_EXP_K_SCALE 0x1.71547652b82fep+4   /* 16/ln 2 = 23.083120654223414 */
+
 static inline tamvex tamvex_exp(tamvex x)
 {
     double hi = _tamvex_hi(x);
@@ -107,7 +109,7 @@ static inline tamvex tamvex_exp(tamvex x)
     if (hi < -0x1.74910d52d3051p+9)     /* -745.1332191019411, an ulp above fl(-1075 ln 2) */
         return tamvex_from_double(0.0);
 
-    double k_double = _tamvex_round_small(hi * 0x1.71547652b82fep+4);   /* 16/ln 2 = 23.083120654223414 */
+    double k_double = _tamvex_round_small(hi * TAMVEX_EXP_K_SCALE);
     int64_t k = (int64_t)k_double;      /* |k| <= 17200: exact */
     tamvex k_tvx = tamvex_from_double(k_double);
     tamvex r = tamvex_sub(x, tamvex_mul(k_tvx, _tamvex_from_raw(_tamvex_ln2_16_raw)));
@@ -176,11 +178,13 @@ static inline int _tamvex_is_odd_integer(double v)
  * largest double over it.  Here it is taken of the base scaled into [1, 2)
  * (exactly, by 2^-k) plus k ln 2, accurate to about 2^-104 relative; the
  * result of that stands if it is finite, else the infinity already found.
+ * A base with a zero leading part (not normalised: {0, lo > 0}) has no
+ * binade to scale by and keeps that infinity too.
  */
 TAMVEX_COLD_FN tamvex _tamvex_pow_top(tamvex base, tamvex exp, tamvex overflowed)
 {
     double bhi = _tamvex_hi(base);
-    if (!(fabs(bhi) <= DBL_MAX && fabs(_tamvex_hi(exp)) <= DBL_MAX))
+    if (!(fabs(bhi) <= DBL_MAX && fabs(_tamvex_hi(exp)) <= DBL_MAX) || bhi == 0.0)
         return overflowed;
     int k = ilogb(bhi);
     tamvex scaled = tamvex_from_hi_lo(ldexp(bhi, -k), ldexp(_tamvex_lo(base), -k));

@@ -41,10 +41,39 @@ static inline double _tamvex_ceil_part(double v)
 }
 
 /*
+ * x itself when it is normalised (fl(hi + lo) == hi, so |lo| <= ulp(hi)/2,
+ * which the rounding below relies on) or when hi is zero (the trailing part
+ * is then rounded alone, exactly); otherwise its exact sum as a normalised
+ * pair by a two-sum, out of line: {2.5, 1} becomes {3.5, 0}.  An infinite
+ * sum (an infinite trailing part, or finite parts beyond the range) gives
+ * {+-inf, 0}, which the rounding then treats as the infinity it is; NaN
+ * stays NaN.
+ */
+TAMVEX_COLD_FN tamvex _tamvex_renormalise(double hi, double lo)
+{
+    double s = hi + lo;
+    if (_tamvex_is_inf(s))
+        return tamvex_from_double(s);
+    return tamvex_from_hi_lo(s, _tamvex_two_sum_err(hi, lo, s));
+}
+
+static inline tamvex _tamvex_normalised(tamvex x)
+{
+    double hi = _tamvex_hi(x), lo = _tamvex_lo(x);
+    if (TAMVEX_UNLIKELY(hi + lo != hi) && hi != 0.0 && !isnan(hi))
+        return _tamvex_renormalise(hi, lo);
+    return x;
+}
+
+/*
  * The integral value that the part rounding `part` (floor or ceiling) gives
- * for x.  The leading part is rounded; only when it is already integral does
- * the trailing part decide, and it is rounded too.  The two parts are joined
- * by a fast two-sum.  Exact.
+ * for x.  x is normalised first (see _tamvex_normalised).  The leading part
+ * is rounded; only when it is already integral does the trailing part
+ * decide, and it is rounded too.  With |lo| <= ulp(hi)/2 a leading part
+ * that is not integral is at least ulp(hi) from the integers around it, so
+ * lo cannot carry x across one.  The two parts are joined by a fast
+ * two-sum, exact since the rounded trailing part is no larger than hi.
+ * Exact.
  * Special values: NaN -> NaN in both parts; +-inf -> {+-inf, NaN} (the fast
  * two-sum subtracts the infinity from itself).  A zero result is +0 when the
  * leading part was -0 (floor({-0, 0}) = {+0, 0}).
@@ -52,7 +81,7 @@ static inline double _tamvex_ceil_part(double v)
 static inline tamvex _tamvex_integral(tamvex x, double (*part)(double))
 {
     double hi, lo;
-    tamvex_extract(x, &hi, &lo);
+    tamvex_extract(_tamvex_normalised(x), &hi, &lo);
     double ihi = part(hi);
     double ilo = 0.0;
     if (ihi == hi)
@@ -76,12 +105,14 @@ static inline tamvex tamvex_ceil(tamvex x)
 
 /*
  * Integral value toward zero: ceil for negative x (hi < 0, or hi == 0 with
- * lo < 0), floor otherwise.  The whole value decides, so trunc({3, -1e-16})
- * is {2, 0}.  Exact; special values as for floor and ceil.
+ * lo < 0, after normalisation), floor otherwise.  The whole value decides,
+ * so trunc({3, -1e-16}) is {2, 0}.  Exact; special values as for floor and
+ * ceil.
  */
 static inline tamvex tamvex_trunc(tamvex x)
 {
     double hi, lo;
+    x = _tamvex_normalised(x);
     tamvex_extract(x, &hi, &lo);
     if (hi < 0.0 || (hi == 0.0 && lo < 0.0))
         return tamvex_ceil(x);
@@ -89,19 +120,66 @@ static inline tamvex tamvex_trunc(tamvex x)
 }
 
 /*
+ * The nearest integer to a binary64 v, halves up (toward +inf) when up,
+ * else down: t = trunc(v) and the fraction v - t (exact: the bits of v
+ * below the units, with the sign of v), t moved one unit toward v when the
+ * fraction is above one half in magnitude, or equal to it and halves go
+ * that way.  A zero result is +0.  Magnitudes from 2^52 on are integral and
+ * come back as they are.
+ */
+static inline double _tamvex_nearest_part(double v, int up)
+{
+    double t = fabs(v) < 0x1p52 ? (double)(int64_t)v : v;
+    double frac = v - t;
+    double step = 0.0;
+    if (fabs(frac) > 0.5 || (fabs(frac) == 0.5 && (frac > 0.0) == (up != 0)))
+        step = frac > 0.0 ? 1.0 : -1.0;
+    return t + step;
+}
+
+/*
+ * tamvex_round for a finite normalised x with |hi| >= 2^52 (hi integral),
+ * given r, the result of the written steps.  There the addition of one half
+ * can round: the half meets the trailing part in one binary64 addition, so
+ * {2^106, 2^53 - 1} + 1/2 has the trailing part 2^53, and {2^60, 0.5 - 2^-60}
+ * + 1/2 the trailing part 1.  The nearest integer is hi plus the nearest
+ * integer to lo, halves away from zero (up when x is positive), joined by a
+ * fast two-sum (exact: |that integer| <= |lo| + 1/2 < |hi|).  Where r has
+ * that value, r is returned, so the bits of the written steps are kept
+ * wherever those steps are right.
+ */
+TAMVEX_COLD_FN tamvex _tamvex_round_large(double hi, double lo, tamvex r)
+{
+    double ilo = _tamvex_nearest_part(lo, hi > 0.0);
+    double s = hi + ilo;
+    double e = _tamvex_fast_two_sum_err(hi, ilo, s);
+    if (s == _tamvex_hi(r) && e == _tamvex_lo(r))
+        return r;
+    return tamvex_from_hi_lo(s, e);
+}
+
+/*
  * Nearest integral value, halfway cases away from zero: floor(x + 1/2) for
- * non-negative x, ceil(x - 1/2) for negative x (sign as in tamvex_trunc).
- * The addition of one half is a double-double addition, so values just
- * below a half-integer do not reach it.  Special values as for floor.
+ * non-negative x, ceil(x - 1/2) for negative x (sign as in tamvex_trunc,
+ * after normalisation).  The addition of one half is a double-double
+ * addition, exact when |hi| < 2^52, so values just below a half-integer do
+ * not reach it.  From 2^52 on it can round, and the integer is taken from
+ * the parts (_tamvex_round_large).  Exact; special values as for floor.
  */
 static inline tamvex tamvex_round(tamvex x)
 {
     double hi, lo;
+    x = _tamvex_normalised(x);
     tamvex_extract(x, &hi, &lo);
     tamvex half = tamvex_from_double(0.5);
+    tamvex r;
     if (hi < 0.0 || (hi == 0.0 && lo < 0.0))
-        return tamvex_ceil(tamvex_sub(x, half));
-    return tamvex_floor(tamvex_add(x, half));
+        r = tamvex_ceil(tamvex_sub(x, half));
+    else
+        r = tamvex_floor(tamvex_add(x, half));
+    if (TAMVEX_UNLIKELY(fabs(hi) >= 0x1p52) && fabs(hi) <= DBL_MAX)
+        return _tamvex_round_large(hi, lo, r);
+    return r;
 }
 
 /* ---- exact remainder ----------------------------------------------------

@@ -184,6 +184,18 @@ static inline const double *_tamvex_log_reduce(uint64_t u, int k0, int *k, doubl
     return row;
 }
 
+/* The series of log(1 + z) after z - z^2/2, over z^3, by Horner's rule:
+ * the coefficients of z^6 down to z^0, 1/9 .. 1/3. */
+static const double _tamvex_log_seed_poly[7] = {
+    0x1.c71c71c71c71cp-4,    /* 1/9 = 0.1111111111111111 */
+    -0x1p-3,                 /* -1/8 */
+    0x1.2492492492492p-3,    /* 1/7 = 0.14285714285714285 */
+    -0x1.5555555555555p-3,   /* -1/6 = -0.16666666666666666 */
+    0x1.999999999999ap-3,    /* 1/5 = 0.2 */
+    -0x1p-2,                 /* -1/4 */
+    0x1.5555555555555p-2,    /* 1/3 = 0.3333333333333333 */
+};
+
 /*
  * Fast path: log x = hi + lo for a positive normal x (bits u, exponent
  * offset k0), with |hi + lo - log x| < 2^-67 |hi|.
@@ -205,13 +217,9 @@ static inline double _tamvex_log_seed_fast(uint64_t u, int k0, double *lo)
     const double *row = _tamvex_log_reduce(u, k0, &k, &zh, &zl);
     double sq = zh * zh;
     double sq_err = _tamvex_dekker_err(zh, zh, sq);
-    double q = 0x1.c71c71c71c71cp-4;                         /* 1/9 = 0.1111111111111111 */
-    q = -0x1p-3 + zh * q;                                    /* -1/8 */
-    q = 0x1.2492492492492p-3 + zh * q;                       /* 1/7 = 0.14285714285714285 */
-    q = -0x1.5555555555555p-3 + zh * q;                      /* -1/6 = -0.16666666666666666 */
-    q = 0x1.999999999999ap-3 + zh * q;                       /* 1/5 = 0.2 */
-    q = -0x1p-2 + zh * q;                                    /* -1/4 */
-    q = 0x1.5555555555555p-2 + zh * q;                       /* 1/3 = 0.3333333333333333 */
+    double q = _tamvex_log_seed_poly[0];
+    for (int j = 1; j < 7; j++)
+        q = _tamvex_log_seed_poly[j] + zh * q;
     double cubic = (sq * zh) * q;
     double kd = (double)k;
     double s1 = zh + -0.5 * sq;
@@ -282,6 +290,15 @@ static inline double _tamvex_log_seed(double x)
 
 /* ---- Inverse tangent ----------------------------------------------------- */
 
+/* The series of atan t after t, over t^3, by Horner's rule on t^2: the
+ * coefficients 1/9, -1/7, 1/5, -1/3. */
+static const double _tamvex_atan_seed_poly[4] = {
+    0x1.c71c71c71c71cp-4,    /* 1/9 = 0.1111111111111111 */
+    -0x1.2492492492492p-3,   /* -1/7 = -0.14285714285714285 */
+    0x1.999999999999ap-3,    /* 1/5 = 0.2 */
+    -0x1.5555555555555p-2,   /* -1/3 = -0.3333333333333333 */
+};
+
 /*
  * Fast path: atan a = hi + lo for 2^-27 <= a < 2^53, with
  * |hi + lo - atan a| < 2^-67 |hi|.
@@ -318,10 +335,9 @@ static inline double _tamvex_atan_seed_fast(double a, double *lo)
     double p = th * dh;
     double tl = (((nh - p) - _tamvex_dekker_err(th, dh, p)) + (nl - th * dl)) * inv;
     double u = th * th;
-    double q = 0x1.c71c71c71c71cp-4;                         /* 1/9 = 0.1111111111111111 */
-    q = -0x1.2492492492492p-3 + u * q;                       /* -1/7 = -0.14285714285714285 */
-    q = 0x1.999999999999ap-3 + u * q;                        /* 1/5 = 0.2 */
-    q = -0x1.5555555555555p-2 + u * q;                       /* -1/3 = -0.3333333333333333 */
+    double q = _tamvex_atan_seed_poly[0];
+    for (int j = 1; j < 4; j++)
+        q = _tamvex_atan_seed_poly[j] + u * q;
     double cubic = (u * th) * q;
     double hi = row[0] + th;
     double l = _tamvex_fast_two_sum_err(row[0], th, hi) + ((row[1] + tl) + cubic);

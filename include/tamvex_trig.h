@@ -252,6 +252,11 @@ static inline void _tamvex_sincos_poly(tamvex r, tamvex *sin_r, tamvex *cos_r)
  * outputs, lo not examined; a NaN or infinite lo with finite hi -> the NaN
  * result as well.  sin(+-0) = {+0, +0}, cos(+-0) = {1, 0}.
  */
+/* The short reduction's bounds: |hi| up to 9e18 and |hi of x * 2/pi| below
+ * 2^52, where the count k is exact. */
+#define TAMVEX_SINCOS_HI_LIMIT 9e18
+#define TAMVEX_SINCOS_K_LIMIT 0x1p52
+
 static inline void tamvex_sincos(tamvex x, tamvex *s, tamvex *c)
 {
     double hi, lo;
@@ -264,11 +269,11 @@ static inline void tamvex_sincos(tamvex x, tamvex *s, tamvex *c)
 
     /* The count k below is exact only while |hi of x * 2/pi| < 2^52; from
      * there on (and for every |hi| above 9e18) the accurate reduction. */
-    int accurate = fabs(hi) > 9e18;
+    int accurate = fabs(hi) > TAMVEX_SINCOS_HI_LIMIT;
     double x_scaled_hi = 0.0;
     if (!accurate) {
         x_scaled_hi = _tamvex_hi(tamvex_mul(x, _tamvex_from_raw(_tamvex_two_over_pi_raw)));
-        accurate = !(fabs(x_scaled_hi) < 0x1p52);     /* NaN too: lo is not finite */
+        accurate = !(fabs(x_scaled_hi) < TAMVEX_SINCOS_K_LIMIT);     /* NaN too: lo is not finite */
     }
     tamvex r;
     int q;

@@ -91,6 +91,16 @@ def pins():
     return found
 
 
+def applies(marker):
+    """Whether a requirement's marker, of the form python_version >= "3.N"
+    (or <, ==), holds for this interpreter."""
+    m = re.fullmatch(r'\s*python_version\s*(>=|<|==)\s*"([0-9.]+)"\s*', marker)
+    if not m:
+        raise ValueError("unknown marker %r in %s" % (marker, REQUIREMENTS))
+    here, bound = sys.version_info[:2], release(m.group(2))
+    return {">=": here >= bound, "<": here < bound, "==": here == bound}[m.group(1)]
+
+
 def python_missing(name, minimum, pinned):
     """None when the distribution `name` is installed at `minimum` or later
     (and at the pinned version `pinned` when there is one, under CI=true),
@@ -138,6 +148,9 @@ def main():
             if (not quick or (kind, name) in QUICK_CHECKS) and debian_missing(kind, name):
                 missing.append(("%s %s" % (kind, name), "Debian package " + package, package))
         elif line and not line.startswith("#"):
+            line, _, marker = line.partition(";")
+            if marker and not applies(marker):
+                continue
             name, _, minimum = line.partition(">=")
             name = name.split(">")[0].split("<")[0].split("=")[0].strip()
             reason = python_missing(name, minimum.split(",")[0].strip(), pinned.get(name.lower()))

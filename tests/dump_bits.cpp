@@ -12,6 +12,7 @@
 
 #include "oracle.h"
 #include "tamvex.h"
+#include "tamvex_accurate.h"
 #include "tamvex_complex.hpp"
 #include "tamvex_io.h"
 #include "tamvex_math.h"
@@ -118,6 +119,37 @@ void special_operands()
     }
 }
 
+// The accurate family (tamvex_accurate.h) on its own random arguments and on
+// the special operands, after everything else, so that the lines above do
+// not move.
+void accurate_family()
+{
+    std::mt19937_64 rng(27);
+    const struct { const char *name; tamvex (*f)(tamvex); int emin, emax; bool positive; } acc[] = {
+        {"acc_exp", tamvex_acc_exp, -30, 9, false},      {"acc_exp2", tamvex_acc_exp2, -30, 9, false},
+        {"acc_expm1", tamvex_acc_expm1, -60, 9, false},  {"acc_log", tamvex_acc_log, -1074, 1023, true},
+        {"acc_log2", tamvex_acc_log2, -1000, 1000, true}, {"acc_log10", tamvex_acc_log10, -1000, 1000, true},
+        {"acc_log1p", tamvex_acc_log1p, -60, 60, true},  {"acc_sinh", tamvex_acc_sinh, -60, 9, false},
+        {"acc_cosh", tamvex_acc_cosh, -60, 9, false},    {"acc_tanh", tamvex_acc_tanh, -60, 6, false},
+        {"acc_sqrt", tamvex_acc_sqrt, -1074, 1023, true}, {"acc_atanh", tamvex_acc_atanh, -60, -1, false},
+        {"acc_asinh", tamvex_acc_asinh, -60, 60, false}, {"acc_acosh", tamvex_acc_acosh, 0, 60, true},
+        {"acc_floor", tamvex_acc_floor, -4, 110, false}, {"acc_ceil", tamvex_acc_ceil, -4, 110, false},
+        {"acc_trunc", tamvex_acc_trunc, -4, 110, false}, {"acc_rint", tamvex_acc_rint, -4, 110, false},
+    };
+    const double inf = oracle::inf, nan = oracle::qnan;
+    const tamvex special[] = {oracle::v(0.0), oracle::v(-0.0), oracle::v(1.0), oracle::v(-1.0), oracle::v(0.5),
+                              oracle::v(-0.5), oracle::v(2.5), oracle::v(inf), oracle::v(-inf), oracle::v(nan),
+                              oracle::v(DBL_MAX), oracle::v(0x1p-1074), oracle::v(709.9), oracle::v(-710.0)};
+    for (const auto &u : acc) {
+        for (int i = 0; i < 3000; i++) {
+            tamvex a = oracle::random_tamvex(rng, u.emin, u.emax);
+            put(u.name, u.f(u.positive ? tamvex_abs(a) : a));
+        }
+        for (tamvex a : special)
+            put(u.name, u.f(a));
+    }
+}
+
 }  // namespace
 
 int main()
@@ -189,5 +221,17 @@ int main()
     for (int i = 0; i < 5000; i++)
         text(oracle::random_tamvex(rng, -1074, 1023));
     special_operands();
+
+    // Appended later, after every earlier line, so that those keep their
+    // place: hypot and the complex square root (each scaled by powers of
+    // two across the whole range of exponents), with their own generator.
+    std::mt19937_64 rng2(26);
+    for (int i = 0; i < 5000; i++) {
+        tvx::float128 x(oracle::random_tamvex(rng2, -1074, 1023)), y(oracle::random_tamvex(rng2, -1074, 1023));
+        put("hypot", tvx::hypot(x, y).data);
+        put("csqrt", tvx::sqrt(tvx::complex128(x, y)));
+        put("csqrt", tvx::sqrt(tvx::complex128(-x, y)));
+    }
+    accurate_family();
     return 0;
 }

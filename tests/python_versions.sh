@@ -101,7 +101,10 @@ steps() {
     # Without tamvex_numpy.linalg, whose Eigen code takes minutes to compile
     # and does not depend on the Python version: the main Python stage of
     # tests/run_all.sh builds and tests it (its tests skip here).
+    # The build directory is the run's own, kept: a later run rebuilds what
+    # changed, and compiler caches (run_all.sh's ccache) see the same paths.
     "$py" -m pip install -q --disable-pip-version-check --no-build-isolation \
+        --config-settings=build-dir="$env-build" \
         --config-settings=cmake.define.TAMVEX_NUMPY_LINALG=OFF "$root" || return 1
     got=$("$py" -c 'import tamvex; print(tamvex._fast_path)') || return 1
     if [ "$got" != "$expect" ]; then

@@ -18,6 +18,22 @@ fi
 python3 tests/check_prerequisites.py
 echo "every tool, library and Python package is there"
 
+# ccache (Debian package ccache), when it is installed: every CMake build of
+# the run, the module's pip builds included, compiles through it (CMake reads
+# the launcher from the environment for a new build tree), so that what an
+# earlier stage or an earlier run compiled with the same flags and the same
+# preprocessed text is not compiled again.  Paths under the checkout are
+# hashed relative to it and the build directory not at all, so a fresh clone
+# elsewhere hits too.  Without ccache everything is compiled as before.
+if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
+    ccache --zero-stats >/dev/null
+    echo "compiling through ccache ($(ccache --get-config cache_dir))"
+else
+    echo "ccache not found: compiling everything (Debian package ccache keeps what a run compiled)"
+fi
+
 # cxx_suite <build dir> <extra cmake args...>: configure, build, run ctest.
 cxx_suite() {
     local dir=$1; shift
@@ -122,7 +138,7 @@ stage "Every public header alone: no warnings under -Wall -Wextra -Wpedantic -Ws
 libcxx="clang++-16 -std=c++20 -stdlib=libc++ -fexperimental-library"
 strict=(-fsyntax-only -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Werror -ffp-contract=off
         -DTAMVEX_FP_CONTRACT_OFF -Iinclude $(pkg-config --cflags-only-I eigen3 | sed 's/-I/-isystem /g'))
-headers=$(grep -L 'is a part of tamvex.hpp' include/*.h include/*.hpp)
+headers="$(grep -L 'is a part of tamvex.hpp' include/*.h include/*.hpp) include/tamvex_lanes/tamvex_lanes.hpp"
 : >build/strict-headers.log
 for header in $headers; do
     for cxx in "g++ -std=c++17" "g++ -std=c++20" "clang++ -std=c++17" "clang++ -std=c++20" "$libcxx"; do
@@ -154,12 +170,32 @@ echo "refused as expected: $(grep -o 'tamvex: -ffast-math[^;]*' /tmp/tamvex-fast
 stage "Fuzzing the text functions (libFuzzer, ASan + UBSan, 2.1 million inputs)"
 bash tests/fuzz/run.sh build/fuzz
 
-# python_suite: build and install the module with pip (the build dependencies
-# are installed already, so without an isolated build environment), then run
-# pytest against the installed module.
+# python_suite: the wheel as `pip wheel .` builds it (the build requirements
+# are installed already, so without an isolated build environment), with the
+# system's Eigen hidden so that tamvex_numpy.linalg is built with the headers
+# of cmeel-eigen, as on a machine without Debian's Eigen (a configuration
+# without the hiding checks that the system's is preferred); the manylinux
+# policy that auditwheel names for it; then the wheel installed into a new
+# virtual environment where nothing can be compiled (binary packages only,
+# no compiler named), with the pinned test requirements, and the Python
+# tests run there against it.
 python_suite() {
-    python3 -m pip install --no-build-isolation --root-user-action=ignore --quiet "$root"
-    python3 -m pytest -q -p no:cacheprovider "$root/tests/python"
+    local wheels=$root/build/wheel venv=$root/build/wheel-venv system_eigen=/usr/share/eigen3/cmake
+    cmake -S "$root" -B build/eigen-choice -DTAMVEX_BUILD_PYTHON=ON \
+        -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" | grep -F "with the Eigen" | tee /dev/stderr \
+        | grep -qF "of $system_eigen"
+    rm -rf "$wheels" "$venv"
+    python3 -m pip wheel --no-build-isolation --no-deps --quiet -w "$wheels" \
+        --config-settings=build-dir="$root/build/wheel-build" \
+        --config-settings=cmake.define.CMAKE_IGNORE_PATH="$system_eigen" "$root"
+    local wheel
+    wheel=$(ls "$wheels"/tamvex-*.whl)
+    python3 -m auditwheel show "$wheel" | tr '\n' ' ' | grep -o 'consistent with the following platform tag: "[^"]*"'
+    python3 -m venv "$venv"
+    CC=false CXX=false "$venv/bin/python" -m pip install --quiet --disable-pip-version-check --only-binary :all: \
+        -c "$root/tests/constraints.txt" "$wheel[numpy]" -r "$root/tests/requirements.txt"
+    "$venv/bin/python" -c 'import tamvex_numpy.linalg'
+    "$venv/bin/python" -m pytest -q -p no:cacheprovider "$root/tests/python"
 }
 
 # python_sanitized: the same binding built with AddressSanitizer and
@@ -190,7 +226,7 @@ python_sanitized() {
         tests/python/test_base.py tests/python/numpy
 }
 
-stage "Python module: pip install, then pytest"
+stage "Python module: pip wheel, auditwheel, the wheel in a new environment, then pytest"
 python_suite
 
 stage "Python module under AddressSanitizer + UndefinedBehaviorSanitizer"
@@ -202,5 +238,8 @@ bash tests/python_versions.sh
 stage "Other compilers and platforms: clang, glibc's non-FMA variants, AArch64 under qemu"
 bash tests/cross_platform.sh build/tests-release
 
+if command -v ccache >/dev/null; then
+    ccache --show-stats | grep -E 'Hits|Misses' || true
+fi
 echo
 echo "all tests passed in $SECONDS s"

@@ -441,30 +441,37 @@ TEST(EigenDecompositions, NonSymmetricKnownSpectrum)
 }
 
 // The same construction with complex eigenvalues on the diagonal of T:
-// ComplexEigenSolver on a complex128 matrix (converted to Eigen's
-// std::complex<float128>), eigenvalues against the exact ones.
-TEST(EigenDecompositions, ComplexKnownSpectrum)
+// ComplexEigenSolver on a complex128 matrix (as it is, and converted to
+// Eigen's std::complex<float128>), eigenvalues against the exact ones;
+// ComplexSchur's factors reconstruct the matrix.
+std::vector<std::complex<double>> complex_spectrum()
+{
+    std::vector<std::complex<double>> d;
+    for (int k = 0; k < 16; k++)
+        d.emplace_back(std::ldexp(1.0, -k), std::ldexp(k % 3 ? 1.0 : -1.0, -k - 1));
+    return d;
+}
+
+CMat complex_known_matrix()
 {
     const Mat q = orthogonal16(0x2468u, 0x9999u);
+    const std::vector<std::complex<double>> d = complex_spectrum();
     CMat t = CMat::Zero(16, 16);
-    std::vector<std::complex<double>> d;
     for (int k = 0; k < 16; k++) {
-        d.emplace_back(std::ldexp(1.0, -k), std::ldexp(k % 3 ? 1.0 : -1.0, -k - 1));
-        t(k, k) = complex128(d.back().real(), d.back().imag());
+        t(k, k) = complex128(d[size_t(k)].real(), d[size_t(k)].imag());
         for (int j = k + 1; j < 16; j++)
             t(k, j) = complex128(std::ldexp(1.0, -8 - (j - k)), 0.0);
     }
     const CMat qc = q.cast<complex128>();
-    const CMat a = qc * t * qc.adjoint();   // exact
-    typedef Eigen::Matrix<std::complex<float128>, Eigen::Dynamic, Eigen::Dynamic> SMat;
-    // ComplexEigenSolver works in std::complex<float128> (Eigen's complex
-    // type of the real scalar): the matrix is converted, parts unchanged.
-    const SMat as = a.cast<std::complex<float128>>();
-    for (int i = 0; i < 16; i++)
-        for (int j = 0; j < 16; j++)
-            ASSERT_TRUE(complex128(as(i, j)) == a(i, j));
-    Eigen::ComplexEigenSolver<SMat> es(as);
-    ASSERT_EQ(es.info(), Eigen::Success);
+    return qc * t * qc.adjoint();   // exact
+}
+
+template <class M>
+void check_complex_spectrum(const M &as, const char *what)
+{
+    const std::vector<std::complex<double>> d = complex_spectrum();
+    Eigen::ComplexEigenSolver<M> es(as);
+    ASSERT_EQ(es.info(), Eigen::Success) << what;
     // Each computed eigenvalue within n^2 epsilon of a distinct true one.
     std::vector<bool> used(16, false);
     for (int i = 0; i < 16; i++) {
@@ -481,18 +488,47 @@ TEST(EigenDecompositions, ComplexKnownSpectrum)
         }
         ASSERT_GE(best, 0);
         used[size_t(best)] = true;
-        EXPECT_LE(best_err, 256 * eps) << "eigenvalue " << i;
+        EXPECT_LE(best_err, 256 * eps) << what << ", eigenvalue " << i;
     }
     // Residuals A v - lambda v in float128 complex arithmetic are far below
     // any rounding of binary64.
+    typedef Eigen::Matrix<std::complex<float128>, Eigen::Dynamic, Eigen::Dynamic> SMat;
+    const SMat a = as.template cast<std::complex<float128>>();
     for (int j = 0; j < 16; j++) {
         const auto v = es.eigenvectors().col(j);
-        const auto r = (as * v - es.eigenvalues()(j) * v).eval();
+        const auto r = (a * v - es.eigenvalues()(j) * v).eval();
         float128 worst(0);
         for (int i = 0; i < 16; i++)
             worst = std::max(worst, tvx::abs(complex128(r(i).real(), r(i).imag())));
-        EXPECT_LE(double(worst), 256 * eps) << "column " << j;
+        EXPECT_LE(double(worst), 256 * eps) << what << ", column " << j;
     }
+    // The Schur form: T upper triangular and U T U^H = A within n^2 epsilon.
+    const Eigen::ComplexSchur<M> cs(as);
+    ASSERT_EQ(cs.info(), Eigen::Success) << what;
+    const SMat back = cs.matrixU() * cs.matrixT() * cs.matrixU().adjoint();
+    float128 worst(0);
+    for (int i = 0; i < 16; i++)
+        for (int j = 0; j < 16; j++) {
+            if (i > j) {
+                EXPECT_TRUE(cs.matrixT()(i, j) == std::complex<float128>()) << what;
+            }
+            const std::complex<float128> e = back(i, j) - a(i, j);
+            worst = std::max(worst, tvx::abs(complex128(e.real(), e.imag())));
+        }
+    EXPECT_LE(double(worst), 256 * eps) << what << ", U T U^H";
+}
+
+TEST(EigenDecompositions, ComplexKnownSpectrum)
+{
+    const CMat a = complex_known_matrix();
+    typedef Eigen::Matrix<std::complex<float128>, Eigen::Dynamic, Eigen::Dynamic> SMat;
+    // Eigen's std::complex<float128>: the matrix converted, parts unchanged.
+    const SMat as = a.cast<std::complex<float128>>();
+    for (int i = 0; i < 16; i++)
+        for (int j = 0; j < 16; j++)
+            ASSERT_TRUE(complex128(as(i, j)) == a(i, j));
+    check_complex_spectrum(as, "std::complex<float128>");
+    check_complex_spectrum(a, "complex128");
 }
 
 // complex128 as the matrix scalar: LU and QR solves of a random complex

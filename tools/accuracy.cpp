@@ -1,8 +1,12 @@
 // Accuracy of the operations, the functions, the text conversion and the
 // complex functions, against MPFR and MPC.
 //
-//   tamvex_accuracy [--samples N] [--out FILE]   measure every row, write the
-//                                                report (default docs/accuracy.md)
+//   tamvex_accuracy [--samples N] [--acc-samples M] [--out FILE]
+//                                                measure every row, write the
+//                                                report (default docs/accuracy.md);
+//                                                the rows of the accurate family
+//                                                ("acc ...") take M samples
+//                                                (default 1000000)
 //   tamvex_accuracy --ci [--samples N]           measure the first N samples of
 //                                                every row (default 1000) and fail
 //                                                unless each stays within its bound
@@ -34,6 +38,7 @@
 #include "oracle.h"
 #include "tamvex_complex.hpp"
 #include "tamvex_io.h"
+#include "tamvex_accurate.h"
 #include "tamvex_math.h"
 
 using oracle::mp;
@@ -100,6 +105,7 @@ int m_floor(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_floor(r, x); }
 int m_ceil(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_ceil(r, x); }
 int m_trunc(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_trunc(r, x); }
 int m_round(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_round(r, x); }   // halfway away from zero
+int m_rint(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) { return mpfr_rint(r, x, MPFR_RNDN); }  // halfway to even
 
 Row unary(const char *name, Unary f, MpfrUnary g, Domain d, Measure m, double promise,
           const char *ptext, double ci, const char *note = "", const char *glance = nullptr)
@@ -259,6 +265,10 @@ const char *HYP_NOTE =
     "for x below about -669, e^x is below 2^-969 and its trailing part is subnormal; e^-x is "
     "formed as 1/e^x and inherits that loss, so the negative half of this domain falls towards "
     "binary64 accuracy (the positive half is as accurate as exp)";
+
+// The bound of the accurate family, 2u^2.
+const double ACC = 2 * 0x1p-106;
+const char *ACC_TEXT = "within 2u^2";
 
 // One row per function and domain.
 const std::vector<Row> rows = {
@@ -428,6 +438,48 @@ const std::vector<Row> rows = {
            NORM, 0, "normwise", 1.2e-30, "", "cosh"),
     probed("complex tanh", complex_probe, both(0x1p-4, 16, "parts in [2^-4, 16]"), both(0x1p-4, 16, ""),
            NORM, 0, "normwise", 1.8e-30, "", "tanh"),
+
+    // The accurate family (tamvex_accurate.h): every row within 2u^2, which
+    // --ci asserts.
+    unary("acc exp", tamvex_acc_exp, mpfr_exp, both(0x1p-60, 4, "|x| in [2^-60, 4]"), REL, ACC, ACC_TEXT, ACC, "", "|x| to 4"),
+    unary("acc exp", tamvex_acc_exp, mpfr_exp, pos(4, 709.78, "x in [4, 709.78]"), REL, ACC, ACC_TEXT, ACC, "", "4 to 709.78"),
+    unary("acc exp", tamvex_acc_exp, mpfr_exp, neg(4, 669, "x in [-669, -4]"), REL, ACC, ACC_TEXT, ACC, "", "-669 to -4"),
+    unary("acc exp", tamvex_acc_exp, mpfr_exp, neg(669, 745.13, "x in [-745.13, -669]"), REL, 0,
+          "loses precision below 2^-969", 1.3e0, "results below 2^-969 (about 2e-292) have a subnormal trailing part"),
+    unary("acc exp2", tamvex_acc_exp2, mpfr_exp2, both(0x1p-60, 969, "|x| in [2^-60, 969]"), REL, ACC, ACC_TEXT, ACC, "", "|x| to 969"),
+    unary("acc exp2", tamvex_acc_exp2, mpfr_exp2, pos(969, 1023.99, "x in [969, 1023.99]"), REL, ACC, ACC_TEXT, ACC, "", "969 to 1024"),
+    unary("acc expm1", tamvex_acc_expm1, mpfr_expm1, both(0x1p-1000, 0x1p-4, "|x| in [2^-1000, 2^-4]"), REL, ACC, ACC_TEXT, ACC, "", "|x| to 2^-4"),
+    unary("acc expm1", tamvex_acc_expm1, mpfr_expm1, both(0x1p-4, 709, "|x| in [2^-4, 709]"), REL, ACC, ACC_TEXT, ACC, "", "2^-4 to 709"),
+    unary("acc log", tamvex_acc_log, mpfr_log, pos(0x1p-1074, DBL_MAX, "x in [2^-1074, max]"), REL, ACC, ACC_TEXT, ACC, "", "all x"),
+    unary("acc log", tamvex_acc_log, mpfr_log, around(1.0, 0x1p-100, 0x1p-2, 0, "x = 1 +- t, t in [2^-100, 2^-2]"), REL, ACC, ACC_TEXT, ACC, "", "near 1"),
+    unary("acc log2", tamvex_acc_log2, mpfr_log2, pos(0x1p-1074, DBL_MAX, "x in [2^-1074, max]"), REL, ACC, ACC_TEXT, ACC, "", "all x"),
+    unary("acc log2", tamvex_acc_log2, mpfr_log2, around(1.0, 0x1p-100, 0x1p-2, 0, "x = 1 +- t, t in [2^-100, 2^-2]"), REL, ACC, ACC_TEXT, ACC, "", "near 1"),
+    unary("acc log10", tamvex_acc_log10, mpfr_log10, pos(0x1p-1074, DBL_MAX, "x in [2^-1074, max]"), REL, ACC, ACC_TEXT, ACC, "", "all x"),
+    unary("acc log10", tamvex_acc_log10, mpfr_log10, around(1.0, 0x1p-100, 0x1p-2, 0, "x = 1 +- t, t in [2^-100, 2^-2]"), REL, ACC, ACC_TEXT, ACC, "", "near 1"),
+    unary("acc log1p", tamvex_acc_log1p, mpfr_log1p, both(0x1p-1000, 0.25, "|x| in [2^-1000, 1/4]"), REL, ACC, ACC_TEXT, ACC, "", "|x| to 1/4"),
+    unary("acc log1p", tamvex_acc_log1p, mpfr_log1p, pos(0.25, DBL_MAX, "x in [1/4, max]"), REL, ACC, ACC_TEXT, ACC, "", "x from 1/4"),
+    unary("acc log1p", tamvex_acc_log1p, mpfr_log1p, around(-1.0, 0x1p-100, 0.75, 1, "x = -1 + t, t in [2^-100, 3/4]"), REL, ACC, ACC_TEXT, ACC, "", "x near -1"),
+    unary("acc sqrt", tamvex_acc_sqrt, mpfr_sqrt, pos(0x1p-1074, DBL_MAX, "x in [2^-1074, max]"), REL, 0x1p-106, "within 1u^2", 0x1p-106, "", "all x"),
+    unary("acc sinh", tamvex_acc_sinh, mpfr_sinh, both(0x1p-1000, 1, "|x| in [2^-1000, 1]"), REL, ACC, ACC_TEXT, ACC, "", "|x| to 1"),
+    unary("acc sinh", tamvex_acc_sinh, mpfr_sinh, both(1, 710.47, "|x| in [1, 710.47]"), REL, ACC, ACC_TEXT, ACC, "", "1 to 710.47"),
+    unary("acc cosh", tamvex_acc_cosh, mpfr_cosh, both(0x1p-60, 1, "|x| in [2^-60, 1]"), REL, ACC, ACC_TEXT, ACC, "", "|x| to 1"),
+    unary("acc cosh", tamvex_acc_cosh, mpfr_cosh, both(1, 710.47, "|x| in [1, 710.47]"), REL, ACC, ACC_TEXT, ACC, "", "1 to 710.47"),
+    unary("acc tanh", tamvex_acc_tanh, mpfr_tanh, both(0x1p-1000, 0.5, "|x| in [2^-1000, 1/2]"), REL, ACC, ACC_TEXT, ACC, "", "|x| to 1/2"),
+    unary("acc tanh", tamvex_acc_tanh, mpfr_tanh, both(0.5, 38.5, "|x| in [1/2, 38.5]"), REL, 4 * 0x1p-106, "within 4u^2", 4 * 0x1p-106,
+          "1 - 2/(e^(2x) + 1): the quotient's error and the last difference's add up", "1/2 to 38.5"),
+    unary("acc tanh", tamvex_acc_tanh, mpfr_tanh, both(38.5, 1e300, "|x| in [38.5, 1e300]"), REL, ACC, ACC_TEXT, ACC, "", "from 38.5"),
+    unary("acc asinh", tamvex_acc_asinh, mpfr_asinh, both(0x1p-1000, 2, "|x| in [2^-1000, 2]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106, "", "|x| to 2"),
+    unary("acc asinh", tamvex_acc_asinh, mpfr_asinh, both(2, DBL_MAX, "|x| in [2, max]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106, "", "from 2"),
+    unary("acc acosh", tamvex_acc_acosh, mpfr_acosh, around(1.0, 0x1p-100, 1, 1, "x = 1 + t, t in [2^-100, 1]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106, "", "1 to 2"),
+    unary("acc acosh", tamvex_acc_acosh, mpfr_acosh, pos(2, DBL_MAX, "x in [2, max]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106, "", "from 2"),
+    unary("acc atanh", tamvex_acc_atanh, mpfr_atanh, both(0x1p-1000, 0.1716, "|x| in [2^-1000, 0.1716]"), REL, ACC, ACC_TEXT, ACC, "", "|x| to 0.17"),
+    unary("acc atanh", tamvex_acc_atanh, mpfr_atanh, both(0.1716, 0.999, "|x| in [0.1716, 0.999]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106,
+          "log1p(2x/(1 - x))/2: log1p's error just above sqrt(2) - 1 and the last additions add up", "0.17 to 0.999"),
+    unary("acc atanh", tamvex_acc_atanh, mpfr_atanh, around(1.0, 0x1p-100, 0x1p-10, -1, "x = 1 - t, t in [2^-100, 2^-10]"), REL, 3 * 0x1p-106, "within 3u^2", 3 * 0x1p-106, "", "near 1"),
+    unary("acc floor", tamvex_acc_floor, m_floor, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
+    unary("acc ceil", tamvex_acc_ceil, m_ceil, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
+    unary("acc trunc", tamvex_acc_trunc, m_trunc, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
+    unary("acc rint", tamvex_acc_rint, m_rint, both(0x1p-4, 0x1p120, "|x| in [2^-4, 2^120]"), EXACT, 0, "exact", 0, "", "all"),
 };
 
 // ---- sampling ----------------------------------------------------------------
@@ -624,6 +676,21 @@ const Glance kGlance[] = {
     {"asin", "asin", "within 2^-53 of +-1: about 1e-25 relative"},
     {"acos", "acos", "within 2^-53 of -1: about 1e-25 relative; of +1: about 1e-17"},
     {"floor,ceil,trunc,round", "floor, ceil, trunc, round", "none"},
+    {"acc exp", "acc exp", "results below 2^-969 (x below about -669): subnormal trailing part"},
+    {"acc exp2", "acc exp2", "results below 2^-969: subnormal trailing part"},
+    {"acc expm1", "acc expm1", "none"},
+    {"acc log", "acc log", "none"},
+    {"acc log2", "acc log2", "none"},
+    {"acc log10", "acc log10", "none"},
+    {"acc log1p", "acc log1p", "none"},
+    {"acc sqrt", "acc sqrt", "none (the subnormal range included)"},
+    {"acc sinh", "acc sinh", "none (negative x as positive: no loss below -669)"},
+    {"acc cosh", "acc cosh", "none"},
+    {"acc tanh", "acc tanh", "within 4u^2 (not 2) from 1/2 to 38.5"},
+    {"acc asinh", "acc asinh", "within 3u^2 (not 2)"},
+    {"acc acosh", "acc acosh", "within 3u^2 (not 2)"},
+    {"acc atanh", "acc atanh", "within 3u^2 (not 2) from 0.17 to 1"},
+    {"acc floor,acc ceil,acc trunc,acc rint", "acc floor, ceil, trunc, rint", "none"},
     {"fmod", "fmod", "quotients below 2^53 keep the written steps, within 2^-103 \\|a\\|; larger ones are exact"},
     {"write", "text, writing (32 digits)", "fixed layout below 1: the digits count from the first place "
                                            "written (28 significant near 1e-4); exponent layout (outside "
@@ -662,11 +729,13 @@ const char *KEPT_LIMITS =
     "  values below 2^-968 and quotients of operands near the subnormal range, whose residuals are\n"
     "  subnormal (binary64 accuracy).\n";
 
-int write_report(int n, const char *path)
+bool accurate_row(const Row &r) { return std::strncmp(r.name, "acc ", 4) == 0; }
+
+int write_report(int n, int acc_n, const char *path)
 {
     std::vector<Result> results;
     for (const Row &r : rows) {
-        results.push_back(measure(r, n));
+        results.push_back(measure(r, accurate_row(r) ? acc_n : n));
         std::fprintf(stderr, "%-16s %-44s max %.3e %s\n", r.name, domain_text(r).c_str(), measured(r, results.back()),
                      verdict(r, results.back()).c_str());
     }
@@ -693,11 +762,21 @@ int write_report(int n, const char *path)
                 figures += measured(r, results[i]) == 0.0 ? "exact" : "**not exact**";
             else
                 figures += num(measured(r, results[i])) + " " + measure_name(r.measure) + " (" + cell(r.glance) + ")";
-            if (g.names == std::string("floor,ceil,trunc,round"))
+            if (g.names == std::string("floor,ceil,trunc,round") || g.names == std::string("acc floor,acc ceil,acc trunc,acc rint"))
                 break;   // one "exact" for the four
         }
         out += std::string("| ") + g.title + " | " + figures + " | " + g.limits + " |\n";
     }
+    out += "\n## The accurate family\n\n"
+           "The rows named `acc ...` measure the accurate family (`tamvex_acc_exp` and so on in\n"
+           "`tamvex_accurate.h`, `tvx::acc::exp` in `tamvex_accurate.hpp`), on " + std::to_string(acc_n) +
+           " random inputs per row. Each promises\n"
+           "2u^2 relative wherever its result is at least 2^-969 in magnitude (sqrt 1u^2; asinh, acosh and\n"
+           "atanh 3u^2; tanh 4u^2 from 1/2 to 38.5), and `tamvex_accuracy --ci` fails if a row's first 1000 samples exceed it; the\n"
+           "error budget of each step is in the header comments. Below 2^-969 the trailing part of a\n"
+           "result is subnormal: the error there is bounded by 2^-1074 per part (the `acc exp` row below\n"
+           "-669 shows it). The reference functions above keep their bits; tests/test_accurate.cpp checks\n"
+           "the family's hard cases and special values (C99 Annex F, numpy's float64).\n";
     out += "\n## Precision limits kept on purpose\n\n";
     out += KEPT_LIMITS;
 
@@ -711,8 +790,9 @@ int write_report(int n, const char *path)
            "row is judged by, and `exact` rows must have no error at all. A NaN result counts as an\n"
            "infinite error. Text is written with 32 digits and compared by the value of the text; read\n"
            "text has 32 random significant digits. ";
-    out += std::to_string(n) + " samples per row (one for a single point); the worst input is given\n"
-           "as {hi, lo} in hexadecimal.\n\n";
+    out += std::to_string(n) + " samples per row, " + std::to_string(acc_n) +
+           " for the rows of the accurate family (\"acc ...\"), one for a single point; the worst input\n"
+           "is given as {hi, lo} in hexadecimal.\n\n";
     out += "The verdict compares the maximum with the stated accuracy: *holds* when within it, *holds\n"
            "(about)* when within four times an \"about\" figure (a few units of u^2 = 2^-106 = 1.2e-32\n"
            "for the figures of 1e-32), otherwise *does not hold*, with the factor. The CI bound is what\n"
@@ -763,21 +843,23 @@ int write_report(int n, const char *path)
 int main(int argc, char **argv)
 {
     bool ci = false;
-    int n = -1;
+    int n = -1, acc_n = 1000000;
     const char *out = "docs/accuracy.md";
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--ci"))
             ci = true;
         else if (!std::strcmp(argv[i], "--samples") && i + 1 < argc)
             n = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--acc-samples") && i + 1 < argc)
+            acc_n = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
             out = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--ci] [--samples N] [--out FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--ci] [--samples N] [--acc-samples M] [--out FILE]\n", argv[0]);
             return 2;
         }
     }
     if (ci)
         return run_ci(n > 0 ? n : 1000);
-    return write_report(n > 0 ? n : 20000, out);
+    return write_report(n > 0 ? n : 20000, acc_n, out);
 }

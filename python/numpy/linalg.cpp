@@ -111,17 +111,26 @@ int solve(py::handle ha, py::handle hb, py::handle hx)
     return status;
 }
 
-// det(a) from LU with partial pivoting (0 for a singular a, no error).
+// The diagonal of U and the sign of the permutation of a's LU with partial
+// pivoting (linalg.py forms det and slogdet from them: det is
+// Eigen's sign * diag.prod(), the same products in the same order).
 template <class T>
-int det(py::handle ha, py::handle hout)
+int lu_diagonal(py::handle ha, py::handle hdiag, py::handle hsign)
 {
-    PyArrayObject *a = checked<T>(ha, 3, "a"), *out = checked<T>(hout, 2, "out");
-    require(dim(a, 1) == dim(a, 2) && dim(out, 0) == dim(a, 0) && dim(out, 1) == 1, "det");
+    PyArrayObject *a = checked<T>(ha, 3, "a"), *diag = checked<T>(hdiag, 2, "diag");
+    PyArrayObject *sign = checked<T>(hsign, 2, "sign");
+    require(dim(a, 1) == dim(a, 2) && dim(diag, 0) == dim(a, 0) && dim(diag, 1) == dim(a, 1), "lu diagonal");
+    require(dim(sign, 0) == dim(a, 0) && dim(sign, 1) == 1, "lu sign");
     py::gil_scoped_release release;
     for (npy_intp i = 0; i < dim(a, 0); i++) {
-        Eigen::Matrix<T, 1, 1> d;
-        d(0) = dim(a, 1) == 0 ? T(1) : Eigen::PartialPivLU<Mat<T>>(load<T>(a, i)).determinant();
-        store_row<T>(out, i, d);
+        Eigen::Matrix<T, 1, 1> p;
+        p(0) = T(1);
+        if (dim(a, 1) > 0) {
+            const Eigen::PartialPivLU<Mat<T>> lu(load<T>(a, i));
+            store_row<T>(diag, i, lu.matrixLU().diagonal());
+            p(0) = T(lu.permutationP().determinant());
+        }
+        store_row<T>(sign, i, p);
     }
     return 0;
 }
@@ -156,8 +165,10 @@ int qr(py::handle ha, py::handle hq, py::handle hr)
     py::gil_scoped_release release;
     for (npy_intp i = 0; i < dim(a, 0); i++) {
         const Eigen::HouseholderQR<Mat<T>> h(load<T>(a, i));
-        const Mat<T> full_q = h.householderQ();
-        store<T>(q, i, Mat<T>(full_q.leftCols(p)));
+        // Q's first p columns as Q times the identity's: the reflections
+        // applied in blocks (Eigen's blocked path, whose products are GEMMs),
+        // not one by one as a conversion of householderQ() does.
+        store<T>(q, i, Mat<T>(h.householderQ() * Mat<T>::Identity(m, p)));
         store<T>(r, i, Mat<T>(h.matrixQR().topRows(p).template triangularView<Eigen::Upper>()));
     }
     return 0;
@@ -198,107 +209,118 @@ int svd(py::handle ha, py::handle hu, py::handle hs, py::handle hvh)
     return 0;
 }
 
+// The arguments of the eigenvalue kernels: the stack a (k, n, n) of T, n > 0,
+// the eigenvalues w (k, n) of W and the eigenvectors v (k, n, n) of V or
+// None.
+struct eigen_arguments {
+    PyArrayObject *a, *w, *v;
+};
+
+template <class T, class W, class V>
+eigen_arguments eigen_args(py::handle ha, py::handle hw, py::handle hv)
+{
+    PyArrayObject *a = checked<T>(ha, 3, "a"), *w = checked<W>(hw, 2, "w");
+    require(dim(a, 1) == dim(a, 2) && dim(w, 0) == dim(a, 0) && dim(w, 1) == dim(a, 1), "eigenvalues");
+    PyArrayObject *v = hv.is_none() ? nullptr : checked<V>(hv, 3, "v");
+    if (v)
+        require(dim(v, 0) == dim(a, 0) && dim(v, 1) == dim(a, 1) && dim(v, 2) == dim(a, 2), "eigenvectors");
+    require(dim(a, 1) > 0, "eigenvalues of an empty matrix (linalg.py answers it)");
+    return {a, w, v};
+}
+
 // Eigenvalues (ascending) of the self-adjoint matrices whose lower triangle
 // is given, and when v is given their unit eigenvectors as columns.
 template <class T>
 int eigh(py::handle ha, py::handle hw, py::handle hv)
 {
-    typedef typename Eigen::NumTraits<T>::Real R;
-    PyArrayObject *a = checked<T>(ha, 3, "a"), *w = checked<R>(hw, 2, "w");
-    require(dim(a, 1) == dim(a, 2) && dim(w, 0) == dim(a, 0) && dim(w, 1) == dim(a, 1), "eigh");
-    PyArrayObject *v = hv.is_none() ? nullptr : checked<T>(hv, 3, "v");
-    if (v)
-        require(dim(v, 0) == dim(a, 0) && dim(v, 1) == dim(a, 1) && dim(v, 2) == dim(a, 2), "eigh v");
-    require(dim(a, 1) > 0, "eigh of an empty matrix (linalg.py answers it)");
+    const eigen_arguments x = eigen_args<T, typename Eigen::NumTraits<T>::Real, T>(ha, hw, hv);
     py::gil_scoped_release release;
-    for (npy_intp i = 0; i < dim(a, 0); i++) {
-        const Eigen::SelfAdjointEigenSolver<Mat<T>> es(load<T>(a, i), v ? Eigen::ComputeEigenvectors
-                                                                           : Eigen::EigenvaluesOnly);
+    for (npy_intp i = 0; i < dim(x.a, 0); i++) {
+        const Eigen::SelfAdjointEigenSolver<Mat<T>> es(load<T>(x.a, i), x.v ? Eigen::ComputeEigenvectors
+                                                                             : Eigen::EigenvaluesOnly);
         if (es.info() != Eigen::Success)
             return 1;
-        store_row<R>(w, i, es.eigenvalues());
-        if (v)
-            store<T>(v, i, es.eigenvectors());
+        store_row<typename Eigen::NumTraits<T>::Real>(x.w, i, es.eigenvalues());
+        if (x.v)
+            store<T>(x.v, i, es.eigenvectors());
     }
     return 0;
 }
 
-// Eigenvalues and unit eigenvectors of general real matrices (Eigen's
-// EigenSolver, complex results as complex128).
-int eig_real(py::handle ha, py::handle hw, py::handle hv)
-{
-    typedef tvx::float128 T;
-    typedef tvx::complex128 C;
-    PyArrayObject *a = checked<T>(ha, 3, "a"), *w = checked<C>(hw, 2, "w");
-    require(dim(a, 1) == dim(a, 2) && dim(w, 0) == dim(a, 0) && dim(w, 1) == dim(a, 1), "eig");
-    PyArrayObject *v = hv.is_none() ? nullptr : checked<C>(hv, 3, "v");
-    if (v)
-        require(dim(v, 0) == dim(a, 0) && dim(v, 1) == dim(a, 1) && dim(v, 2) == dim(a, 2), "eig v");
-    require(dim(a, 1) > 0, "eig of an empty matrix (linalg.py answers it)");
-    py::gil_scoped_release release;
-    for (npy_intp i = 0; i < dim(a, 0); i++) {
-        const Eigen::EigenSolver<Mat<T>> es(load<T>(a, i), v != nullptr);
-        if (es.info() != Eigen::Success)
-            return 1;
-        store_row<C>(w, i, es.eigenvalues());
-        if (v)
-            store<C>(v, i, es.eigenvectors());
-    }
-    return 0;
-}
-
-// The same for complex matrices (ComplexEigenSolver, which works in
-// std::complex<float128>: the parts are carried over unchanged).
-int eig_complex(py::handle ha, py::handle hw, py::handle hv)
-{
-    typedef tvx::complex128 C;
-    typedef std::complex<tvx::float128> S;
-    PyArrayObject *a = checked<C>(ha, 3, "a"), *w = checked<C>(hw, 2, "w");
-    require(dim(a, 1) == dim(a, 2) && dim(w, 0) == dim(a, 0) && dim(w, 1) == dim(a, 1), "eig");
-    PyArrayObject *v = hv.is_none() ? nullptr : checked<C>(hv, 3, "v");
-    if (v)
-        require(dim(v, 0) == dim(a, 0) && dim(v, 1) == dim(a, 1) && dim(v, 2) == dim(a, 2), "eig v");
-    require(dim(a, 1) > 0, "eig of an empty matrix (linalg.py answers it)");
-    py::gil_scoped_release release;
-    for (npy_intp i = 0; i < dim(a, 0); i++) {
-        const Eigen::ComplexEigenSolver<Mat<S>> es(load<C>(a, i).template cast<S>(), v != nullptr);
-        if (es.info() != Eigen::Success)
-            return 1;
-        store_row<C>(w, i, es.eigenvalues());
-        if (v)
-            store<C>(v, i, es.eigenvectors());
-    }
-    return 0;
-}
-
-// Least squares of one matrix a (1, m, n) and right-hand sides b (1, m, K):
-// the minimum-norm solution through the SVD with singular values below
-// rcond * s_max taken as zero (numpy's rule); x (1, n, K), s (1, min(m, n))
-// and res (1, K) the squared 2-norms of the columns of b - a x.  Returns the
-// rank, or -1 when the SVD failed.
+// The general eigensolver of T's matrices and the matrix it takes: Eigen's
+// EigenSolver for float128; ComplexEigenSolver for complex128, which works
+// in std::complex<float128> (the parts are carried over unchanged).
 template <class T>
-int lstsq(py::handle ha, py::handle hb, py::handle hx, py::handle hs, py::handle hres, double rcond)
+struct general_eigen;
+
+template <>
+struct general_eigen<tvx::float128> {
+    typedef Eigen::EigenSolver<Mat<tvx::float128>> solver;
+    static Mat<tvx::float128> input(const Mat<tvx::float128> &a) { return a; }
+};
+
+template <>
+struct general_eigen<tvx::complex128> {
+    typedef Eigen::ComplexEigenSolver<Mat<std::complex<tvx::float128>>> solver;
+    static Mat<std::complex<tvx::float128>> input(const Mat<tvx::complex128> &a)
+    {
+        return a.template cast<std::complex<tvx::float128>>();
+    }
+};
+
+// Eigenvalues and unit eigenvectors of general matrices, as complex128.
+template <class T>
+int eig(py::handle ha, py::handle hw, py::handle hv)
+{
+    typedef tvx::complex128 C;
+    const eigen_arguments x = eigen_args<T, C, C>(ha, hw, hv);
+    py::gil_scoped_release release;
+    for (npy_intp i = 0; i < dim(x.a, 0); i++) {
+        const typename general_eigen<T>::solver es(general_eigen<T>::input(load<T>(x.a, i)), x.v != nullptr);
+        if (es.info() != Eigen::Success)
+            return 1;
+        store_row<C>(x.w, i, es.eigenvalues());
+        if (x.v)
+            store<C>(x.v, i, es.eigenvectors());
+    }
+    return 0;
+}
+
+// Least squares of a stack a (k, m, n) with right-hand sides b (k, m, K):
+// the minimum-norm solutions through the SVD with singular values below
+// rcond * s_max taken as zero (numpy's rule); x (k, n, K), s (k, min(m, n)),
+// res (k, K) the squared 2-norms of the columns of b - a x and rank (k, 1)
+// (float128, exact integers).  Returns 0, or 1 when an SVD failed.
+template <class T>
+int lstsq(py::handle ha, py::handle hb, py::handle hx, py::handle hs, py::handle hres, py::handle hrank,
+          double rcond)
 {
     typedef typename Eigen::NumTraits<T>::Real R;
     PyArrayObject *a = checked<T>(ha, 3, "a"), *b = checked<T>(hb, 3, "b"), *x = checked<T>(hx, 3, "x");
     PyArrayObject *s = checked<R>(hs, 2, "s"), *res = checked<R>(hres, 2, "res");
-    const npy_intp m = dim(a, 1), n = dim(a, 2);
-    require(dim(a, 0) == 1 && dim(b, 0) == 1 && dim(b, 1) == m && dim(x, 0) == 1 && dim(x, 1) == n &&
-                dim(x, 2) == dim(b, 2) && dim(s, 0) == 1 && dim(s, 1) == std::min(m, n) && dim(res, 0) == 1 &&
-                dim(res, 1) == dim(b, 2),
-            "lstsq");
+    PyArrayObject *rank = checked<R>(hrank, 2, "rank");
+    const npy_intp k = dim(a, 0), m = dim(a, 1), n = dim(a, 2), K = dim(b, 2);
+    require(dim(b, 0) == k && dim(b, 1) == m && dim(x, 0) == k && dim(x, 1) == n && dim(x, 2) == K, "lstsq x");
+    require(dim(s, 0) == k && dim(s, 1) == std::min(m, n) && dim(res, 0) == k && dim(res, 1) == K
+                && dim(rank, 0) == k && dim(rank, 1) == 1,
+            "lstsq s, res, rank");
     require(std::min(m, n) > 0, "lstsq of an empty matrix (linalg.py answers it)");
     py::gil_scoped_release release;
-    const Mat<T> ma = load<T>(a, 0), mb = load<T>(b, 0);
-    Eigen::BDCSVD<Mat<T>> d(ma, Eigen::ComputeThinU | Eigen::ComputeThinV);
-    if (d.info() != Eigen::Success)
-        return -1;
-    d.setThreshold(R(rcond));
-    const Mat<T> mx = d.solve(mb);
-    store<T>(x, 0, mx);
-    store_row<R>(s, 0, d.singularValues());
-    store_row<R>(res, 0, (mb - ma * mx).colwise().squaredNorm());
-    return int(d.rank());
+    for (npy_intp i = 0; i < k; i++) {
+        const Mat<T> ma = load<T>(a, i), mb = load<T>(b, i);
+        Eigen::BDCSVD<Mat<T>> d(ma, Eigen::ComputeThinU | Eigen::ComputeThinV);
+        if (d.info() != Eigen::Success)
+            return 1;
+        d.setThreshold(R(rcond));
+        const Mat<T> mx = d.solve(mb);
+        store<T>(x, i, mx);
+        store_row<R>(s, i, d.singularValues());
+        store_row<R>(res, i, (mb - ma * mx).colwise().squaredNorm());
+        Eigen::Matrix<R, 1, 1> r;
+        r(0) = R(double(d.rank()));
+        store_row<R>(rank, i, r);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -309,18 +331,20 @@ void init_linalg(py::module_ &m)
     typedef tvx::complex128 C;
     m.def("_linalg_solve_real", &solve<F>);
     m.def("_linalg_solve_complex", &solve<C>);
-    m.def("_linalg_det_real", &det<F>);
-    m.def("_linalg_det_complex", &det<C>);
+    m.def("_linalg_lu_diagonal_real", &lu_diagonal<F>);
+    m.def("_linalg_lu_diagonal_complex", &lu_diagonal<C>);
     m.def("_linalg_cholesky_real", &cholesky<F>);
     m.def("_linalg_cholesky_complex", &cholesky<C>);
     m.def("_linalg_qr_real", &qr<F>);
     m.def("_linalg_qr_complex", &qr<C>);
     m.def("_linalg_svd_real", &svd<F>);
+    m.def("_linalg_svd_complex", &svd<C>);
     m.def("_linalg_eigh_real", &eigh<F>);
     m.def("_linalg_eigh_complex", &eigh<C>);
-    m.def("_linalg_eig_real", &eig_real);
-    m.def("_linalg_eig_complex", &eig_complex);
+    m.def("_linalg_eig_real", &eig<F>);
+    m.def("_linalg_eig_complex", &eig<C>);
     m.def("_linalg_lstsq_real", &lstsq<F>);
+    m.def("_linalg_lstsq_complex", &lstsq<C>);
 }
 
 }  // namespace tvxnp

@@ -14,6 +14,10 @@
 #include "common.hpp"
 #include "text.hpp"
 
+namespace tvxnp {
+void init_threads(pybind11::module_ &m);   // ufuncs_linear.cpp
+}
+
 #ifdef TAMVEX_NUMPY_LINALG
 namespace tvxnp {
 void init_linalg(pybind11::module_ &m);   // linalg.cpp
@@ -154,19 +158,19 @@ PyMethodDef text_entries[] = {
     {"to_text", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(to_text_entry)),
      METH_FASTCALL | METH_KEYWORDS,
      "to_text(x, digits=None)\n--\n\n"
-     "Decimal text of a float128 / complex128 scalar (or tamvex.Float128 /\n"
-     "Complex128), or an array of str of the\n"
-     "elements of a float128 / complex128 array: the shortest text that reads\n"
+     "Decimal text of x, a float128 / complex128 scalar (or tamvex.Float128 /\n"
+     "Complex128), or an array of str of the elements of x, a float128 /\n"
+     "complex128 array: the shortest text that reads\n"
      "back to the same value when digits is None, else `digits` (1 to 960)\n"
      "significant digits, correctly rounded (ties to even).  Complex text is\n"
      "\"re+imj\" / \"re-imj\"."},
     {"from_text", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(from_text_entry)),
      METH_FASTCALL | METH_KEYWORDS,
      "from_text(s, complex=False)\n--\n\n"
-     "A str read as a float128 scalar (complex128 when complex is true), in the\n"
+     "s, a str, read as a float128 scalar (complex128 when complex is true), in the\n"
      "grammar of Python's float() (complex()): surrounding whitespace, a sign,\n"
      "underscores between digits, inf / infinity / nan in any case.  A list or\n"
-     "array of str gives a float128 (complex128) array.  Text that is not a\n"
+     "array s of str gives a float128 (complex128) array.  Text that is not a\n"
      "number raises ValueError naming it."},
     {nullptr, nullptr, 0, nullptr},
 };
@@ -181,12 +185,17 @@ TAMVEX_PYTHON_MODULE(_core, "tamvex_numpy._core", m)
     if (import_numpy() < 0 || tvxnp::init_scalar_types(m.ptr()) < 0 || tvxnp::init_dtypes(m.ptr()) < 0 || tvxnp::name_scalar_dtypes() < 0 || tvxnp::init_real_ufuncs() < 0
         || tvxnp::init_complex_ufuncs() < 0 || tvxnp::init_linear_ufuncs() < 0 || tvxnp::init_promoters() < 0)
         throw py::error_already_set();
-    m.def("_to_text", &to_text, py::arg("x"), py::arg("digits") = py::none());
-    m.def("_from_text", &from_text, py::arg("text"), py::arg("complex") = false);
+    m.doc() = "The extension of tamvex_numpy: the DTypes float128 and complex128, their casts and ufunc "
+              "loops, and the text functions (use them from the package tamvex_numpy).";
+    m.def("_to_text", &to_text, py::arg("x"), py::arg("digits") = py::none(),
+          "tamvex_numpy.to_text of one Float128 or Complex128 x, for the calls that to_text hands on.");
+    m.def("_from_text", &from_text, py::arg("text"), py::arg("complex") = false,
+          "tamvex_numpy.from_text of one str, for the calls that from_text hands on.");
     float128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::float128>().ptr());
     complex128_type = reinterpret_cast<PyTypeObject *>(py::type::of<tvx::complex128>().ptr());
     if (PyModule_AddFunctions(m.ptr(), text_entries) < 0 || tvxnp::add_text_functions(m.ptr()) < 0)
         throw py::error_already_set();
+    tvxnp::init_threads(m);
 #ifdef TAMVEX_NUMPY_LINALG
     tvxnp::init_linalg(m);
 #endif

@@ -46,7 +46,8 @@ int promote(PyObject *ufunc, PyArray_DTypeMeta *const op_dtypes[], PyArray_DType
 }  // namespace
 
 int add_loop(const char *ufunc_name, std::initializer_list<PyArray_DTypeMeta *> dtypes, int nin,
-             PyArrayMethod_StridedLoop *loop, PyArrayMethod_GetReductionInitial *initial, bool reorderable)
+             PyArrayMethod_StridedLoop *loop, PyArrayMethod_GetReductionInitial *initial, bool reorderable,
+             bool fp_errors)
 {
     PyObject *ufunc = numpy_ufunc(ufunc_name);
     if (!ufunc)
@@ -64,7 +65,8 @@ int add_loop(const char *ufunc_name, std::initializer_list<PyArray_DTypeMeta *> 
         nin,
         static_cast<int>(types.size()) - nin,
         NPY_NO_CASTING,
-        static_cast<NPY_ARRAYMETHOD_FLAGS>(NPY_METH_NO_FLOATINGPOINT_ERRORS | NPY_METH_SUPPORTS_UNALIGNED
+        static_cast<NPY_ARRAYMETHOD_FLAGS>((fp_errors ? 0 : NPY_METH_NO_FLOATINGPOINT_ERRORS)
+                                           | NPY_METH_SUPPORTS_UNALIGNED
                                            | (reorderable ? NPY_METH_IS_REORDERABLE : 0)),
         types.data(),
         slots,

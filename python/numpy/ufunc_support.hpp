@@ -60,10 +60,12 @@ int binary_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dime
 // (may be null) is the NPY_METH_get_reduction_initial slot; reorderable
 // lets numpy reduce over several axes at once, which it does sequentially
 // in the order of ravel(order='K') (add, multiply, maximum, minimum, fmax,
-// fmin).  Returns 0, or -1 with an exception set.
+// fmin).  fp_errors has numpy clear the floating-point flags before the
+// loop and report those it leaves, as for its own loops; without it numpy
+// does not clear them first.  Returns 0, or -1 with an exception set.
 int add_loop(const char *ufunc_name, std::initializer_list<PyArray_DTypeMeta *> dtypes, int nin,
              PyArrayMethod_StridedLoop *loop, PyArrayMethod_GetReductionInitial *initial = nullptr,
-             bool reorderable = false);
+             bool reorderable = false, bool fp_errors = false);
 
 // Promoters for mixed operands of a two-input ufunc (nin = 2) with one of
 // the two DTypes and another numeric DType: every input goes to the common DType of all inputs, and

@@ -46,25 +46,58 @@ COMPLEX128_MEMBERS = [
 ]
 
 
-def overloads(fn):
-    """[(parameters, result)] of a pybind11 function from its doc string, in
-    the order the overloads are tried; parameters as "name: type[ = default]"."""
+def documented_overloads(fn):
+    """[(parameters, result, text)] of a pybind11 function from its doc
+    string, in the order the overloads are tried; parameters as
+    "name: type[ = default]" ("/" where positional-only ones end), text the
+    overload's own doc text."""
     name = fn.__name__
     doc = fn.__doc__
-    lines = re.findall(r"^\d+\. " + re.escape(name) + r"\((.*)\) -> (.*)$", doc, re.M)
-    if not lines:
-        lines = re.findall(r"^" + re.escape(name) + r"\((.*)\) -> (.*)$", doc.splitlines()[0])
-    return [([p for p in params.split(", ") if p], result) for params, result in lines]
+    parts = re.split(r"^\d+\. (?=" + re.escape(name) + r"\()", doc, flags=re.M)[1:] or [doc]
+    out = []
+    for part in parts:
+        signature, _, text = part.partition("\n")
+        params, result = re.fullmatch(re.escape(name) + r"\((.*)\) -> (.*)", signature).groups()
+        out.append(([p for p in params.split(", ") if p], result, text.strip()))
+    return out
+
+
+def overloads(fn):
+    """[(parameters, result)] of documented_overloads."""
+    return [(params, result) for params, result, _ in documented_overloads(fn)]
+
+
+def module_functions():
+    return {n: getattr(tamvex, n) for n in vars(tamvex)
+            if callable(getattr(tamvex, n)) and not n.startswith("_") and n[0].islower()}
 
 
 def test_function_overloads_in_order():
-    got = {n: overloads(getattr(tamvex, n)) for n in vars(tamvex)
-           if callable(getattr(tamvex, n)) and not n.startswith("_") and n[0].islower()}
+    got = {n: [([p.partition(": ")[2] for p in params if p != "/"], result) for params, result in overloads(f)]
+           for n, f in module_functions().items()}
     python = {"Float128": "tamvex.Float128", "Complex128": "tamvex.Complex128", "bool": "bool"}
-    want = {name: [(["arg%d: %s" % (i, python[a]) for i, a in enumerate(args)], python[result])
-                   for args, result in ovs]
+    want = {name: [([python[a] for a in args], python[result]) for args, result in ovs]
             for name, ovs in FUNCTIONS.items()}
     assert got == want
+
+
+def test_function_parameters_are_named_as_their_text_and_positional_only():
+    for n, f in module_functions().items():
+        for params, _, text in documented_overloads(f):
+            assert params[-1] == "/", (n, params)
+            names = [p.partition(":")[0] for p in params[:-1]]
+            assert len(set(names)) == len(names) and not any(re.fullmatch(r"arg\d+", a) for a in names), n
+            for a in names:
+                assert re.search(r"\b%s\b" % a, text), (n, a, text)
+            with pytest.raises(TypeError):
+                f(**{a: tamvex.Float128(1) for a in names})
+
+
+def test_help_shows_the_signature_and_text():
+    import pydoc
+    page = pydoc.render_doc(tamvex.fmod, renderer=pydoc.plaintext)
+    assert "fmod(dividend: tamvex.Float128, divisor: tamvex.Float128, /) -> tamvex.Float128" in page
+    assert "The remainder of dividend / divisor with the sign of the dividend." in page
 
 
 def test_constructor_overloads_in_order():
@@ -247,7 +280,10 @@ def stub_signatures():
         for arg, default in zip(positional, defaults):
             if arg.arg == "self":
                 continue
-            assert (arg in a.posonlyargs) == arg.arg.startswith("arg"), (fn.name, arg.arg)
+            # Unnamed pybind11 parameters (argN) and those of the module
+            # functions are positional-only.
+            assert (arg in a.posonlyargs) == (arg.arg.startswith("arg") or (prefix == "" and fn.name in FUNCTIONS)), \
+                (fn.name, arg.arg)
             text = "%s: %s" % (arg.arg, STUB_TYPES[text_of(arg.annotation)])
             if default is not None:
                 text += " = " + ("0.0" if text_of(default) == "0.0" else "Float128(0.0)")
@@ -271,7 +307,7 @@ def test_stub_signatures_match_the_runtime():
         obj = tamvex
         for part in name.split("."):
             obj = getattr(obj, part)
-        runtime[name] = [([p for p in params if not p.startswith("self")], result)
+        runtime[name] = [([p for p in params if not p.startswith("self") and p != "/"], result)
                          for params, result in overloads(obj)]
     assert stubs == runtime
     documented = {n for n in stubs if "." not in n}

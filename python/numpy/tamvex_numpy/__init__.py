@@ -11,8 +11,11 @@ DTypes, also take the DType classes ``Float128DType`` / ``Complex128DType``.
 ``float128()`` is a zero scalar, as ``np.float64()`` is; ``float128(text)``
 reads text in float()'s grammar and raises ValueError for anything else.
 
-Needs numpy 2.0 or later (and so CPython 3.9 or later).
+Linear algebra is ``tamvex_numpy.linalg`` (``tn.linalg``, imported on first
+use).  Needs numpy 2.0 or later (and so CPython 3.9 or later).
 """
+
+from ._version import __version__
 
 _REQUIREMENT = "tamvex_numpy needs numpy >= 2.0 (CPython >= 3.9)"
 
@@ -67,12 +70,29 @@ def imag(z):
     return _np.imag(z)
 
 
+def __getattr__(name):
+    """tamvex_numpy.linalg, imported on first use; without it (a build with
+    no Eigen) AttributeError says why."""
+    if name != "linalg":
+        raise AttributeError("module 'tamvex_numpy' has no attribute %r" % name)
+    import importlib
+    try:
+        return importlib.import_module(".linalg", __name__)
+    except ImportError as error:
+        raise AttributeError("module 'tamvex_numpy' has no attribute 'linalg': " + str(error)) from error
+
+
+def __dir__():
+    return sorted(set(globals()) | {"linalg"})
+
+
 # to_text and from_text are the extension's entry points (documented
 # there), which take one scalar or one str directly and hand every other
 # call to the general functions of tamvex_numpy.io.
 to_text = _core.to_text
 from_text = _core.from_text
 from .io import _from_text_general, _to_text_general, array2string, load, loadtxt, save, savetxt
+from ._core import get_num_threads, set_num_threads  # noqa: E402  (tamvex_parallel.hpp's pool)
 
 
 class finfo:
@@ -91,7 +111,9 @@ class finfo:
       gradually, down to smallest_subnormal = 2^-1074;
     - precision = 31 decimal digits, resolution = 10^-31;
     - bits = 128, nmant = 105 (106-bit significand), minexp = -968,
-      maxexp = 1024, nexp = 11, dtype = float128."""
+      maxexp = 1024, nexp = 11, dtype = float128.
+
+    The argument dtype, taken as np.finfo takes it, does not change them."""
 
     def __init__(self, dtype=None):
         pair = lambda hi, lo: float128(hi) + float128(lo)

@@ -260,14 +260,15 @@ x, res, rank, s = la.lstsq(e(0, 2), e(0)); assert x.shape == (2,) and rank == 0
 a = np.eye(2).astype(f).reshape(1, 2, 2)
 bad = [
     lambda: _core._linalg_solve_real(np.eye(2).astype(f), a, a),
-    lambda: _core._linalg_det_real(np.eye(4).astype(f).reshape(1, 4, 4)[:, ::2, ::2], e(1, 1)),
-    lambda: _core._linalg_det_real(np.eye(2).reshape(1, 2, 2), np.empty((1, 1))),
-    lambda: _core._linalg_det_real(a, e(5, 1)),
+    lambda: _core._linalg_lu_diagonal_real(np.eye(4).astype(f).reshape(1, 4, 4)[:, ::2, ::2], e(1, 2), e(1, 1)),
+    lambda: _core._linalg_lu_diagonal_real(np.eye(2).reshape(1, 2, 2), np.empty((1, 2)), np.empty((1, 1))),
+    lambda: _core._linalg_lu_diagonal_real(a, e(5, 2), e(5, 1)),
     lambda: _core._linalg_svd_real(1, None, 2, None),
     lambda: _core._linalg_svd_real(e(1, 0, 3), None, e(1, 0), None),
     lambda: _core._linalg_eigh_real(e(1, 0, 0), e(1, 0), None),
     lambda: _core._linalg_eig_real(e(1, 0, 0), np.empty((1, 0), dtype=np.dtype(tn.complex128)), None),
-    lambda: _core._linalg_lstsq_real(e(1, 0, 2), e(1, 0, 1), e(1, 2, 1), e(1, 0), e(1, 1), 0.0),
+    lambda: _core._linalg_lstsq_real(e(1, 0, 2), e(1, 0, 1), e(1, 2, 1), e(1, 0), e(1, 1), e(1, 1), 0.0),
+    lambda: _core._linalg_lstsq_complex(a, a, a, e(1, 2), e(1, 2), e(1, 1), 0.0),
     lambda: _core._linalg_qr_real(a, e(1, 2, 3), e(1, 3, 2)),
 ]
 for fn in bad:
@@ -299,3 +300,248 @@ def test_the_gil_is_released_during_a_decomposition():
         time.sleep(0.001)
     worker.join()
     assert ticks >= 5
+
+
+# ---- the rest of numpy.linalg: numpy's float64 results as the model of
+# shapes, signs and errors (on float64 inputs), mpmath for the accuracy.
+
+def as64(a):
+    """A float128/complex128 array's values rounded to numpy's float64 or
+    complex128 (leading parts)."""
+    a = np.asarray(a)
+    if isinstance(a.dtype, tn.Complex128DType):
+        q = np.ascontiguousarray(a).view(np.float64).reshape(a.shape + (4,))
+        return (q[..., 0] + q[..., 1]) + 1j * (q[..., 2] + q[..., 3])
+    if isinstance(a.dtype, tn.Float128DType):
+        q = np.ascontiguousarray(a).view(np.float64).reshape(a.shape + (2,))
+        return q[..., 0] + q[..., 1]
+    return a
+
+
+def model_inputs():
+    rng = np.random.default_rng(5)
+    square = rng.standard_normal((3, 4, 4))
+    return {
+        "square": square,
+        "complex": square + 1j * rng.standard_normal((3, 4, 4)),
+        "tall": rng.standard_normal((2, 5, 3)),
+        "wide": rng.standard_normal((3, 5)),
+        "singular": np.array([[1.0, 2.0], [2.0, 4.0]]),
+        "rank_deficient": np.outer([1.0, 2.0, 3.0], [1.0, -1.0, 0.5, 2.0]),
+        "rotation": np.array([[0.0, -1.0], [1.0, 0.0]]),   # eigenvalues +-i
+        "zero": np.zeros((3, 3)),
+    }
+
+
+def to_dtype(x):
+    x = np.asarray(x)
+    return x.astype(tn.complex128 if x.dtype.kind == "c" else tn.float128)
+
+
+MODEL_CALLS = [
+    ("det", lambda m, a: m.det(a), ["square", "complex", "singular", "zero"]),
+    ("slogdet", lambda m, a: tuple(m.slogdet(a)), ["square", "complex", "singular", "zero"]),
+    ("pinv", lambda m, a: m.pinv(a), ["square", "complex", "tall", "wide", "rank_deficient", "zero"]),
+    ("matrix_rank", lambda m, a: m.matrix_rank(a), ["square", "complex", "tall", "rank_deficient", "zero"]),
+    ("svdvals", lambda m, a: m.svd(a, compute_uv=False), ["complex", "tall", "wide"]),
+    ("cond", lambda m, a: m.cond(a), ["square", "complex", "tall"]),
+    ("cond_fro", lambda m, a: m.cond(a, "fro"), ["square", "complex", "singular"]),
+    ("cond_1", lambda m, a: m.cond(a, 1), ["square", "complex", "singular"]),
+    ("cond_-inf", lambda m, a: m.cond(a, -np.inf), ["square"]),
+    ("matrix_power_5", lambda m, a: m.matrix_power(a, 5), ["square", "complex"]),
+    ("matrix_power_-3", lambda m, a: m.matrix_power(a, -3), ["square"]),
+    ("matrix_power_0", lambda m, a: m.matrix_power(a, 0), ["square"]),
+    ("eigvals", lambda m, a: np.sort_complex(as64(m.eigvals(a)) if m is la else m.eigvals(a)),
+     ["rotation", "singular", "rank_deficient_square"]),
+    ("cholesky_upper", lambda m, a: m.cholesky(a @ np.swapaxes(a, -1, -2).conj() + 4 * np.eye(4)
+                                               if m is np.linalg else a @ np.conjugate(np.swapaxes(a, -1, -2))
+                                               + to_dtype(4 * np.eye(4)), upper=True), ["square", "complex"]),
+]
+NORM_CASES = [(None, None), ("fro", None), ("nuc", None), (np.inf, None), (-np.inf, None), (1, None), (-1, None),
+              (2, None), (-2, None), (None, 1), (np.inf, 1), (-np.inf, -1), (0, 1), (1, 2), (3, 1), (-1.5, 0),
+              (2, (0, 2)), (1, (2, 1)), ("fro", (1, 2))]
+
+
+def close(got, want, scale):
+    got, want = as64(np.asarray(got)), np.asarray(want)
+    assert got.shape == want.shape
+    with np.errstate(invalid="ignore"):
+        np.testing.assert_allclose(got, want, rtol=1e-9, atol=1e-12 * scale)
+
+
+@pytest.mark.parametrize("name, call, inputs", MODEL_CALLS, ids=[c[0] for c in MODEL_CALLS])
+def test_new_functions_follow_numpy_float64(name, call, inputs):
+    cases = model_inputs()
+    cases["rank_deficient_square"] = np.outer([1.0, 2.0, 3.0], [1.0, -1.0, 0.5])
+    for key in inputs:
+        a = cases[key]
+        want = call(np.linalg, a)
+        got = call(la, to_dtype(a))
+        if isinstance(want, tuple):
+            for g, w in zip(got, want):
+                close(g, w, 1.0)
+        elif np.asarray(want).dtype.kind in "iub":
+            assert np.array_equal(np.asarray(got), want), (name, key)
+        else:
+            close(got, want, float(np.max(np.abs(want), initial=1.0)) if np.all(np.isfinite(want)) else 1.0)
+
+
+@pytest.mark.parametrize("ord, axis", NORM_CASES)
+def test_norm_follows_numpy(ord, axis):
+    rng = np.random.default_rng(9)
+    x = rng.standard_normal((3, 4, 5))
+    for a in (x, x + 1j * rng.standard_normal(x.shape)):
+        if axis is None:
+            a = a[0] if ord is not None else a
+        for keepdims in (False, True):
+            want = np.linalg.norm(a, ord, axis, keepdims)
+            close(la.norm(to_dtype(a), ord, axis, keepdims), want, 1.0)
+
+
+def test_errors_are_numpys():
+    """The same exception type as numpy's float64 for each misuse."""
+    cases = [
+        lambda m: m.norm(np.ones((2, 2, 2)), "fro"),        # ord on a 3-D array without axis
+        lambda m: m.norm(np.ones(3), "fro"),                # a matrix order for a vector
+        lambda m: m.norm(np.ones((2, 2)), 3),               # no matrix 3-norm
+        lambda m: m.norm(np.ones((2, 2)), axis=(0, 0)),
+        lambda m: m.norm(np.ones((2, 2)), axis=(0, 1, 0)),
+        lambda m: m.norm(np.ones(3), axis=1),
+        lambda m: m.cond(np.ones(3)),
+        lambda m: m.cond(np.ones((2, 3)), 1),
+        lambda m: m.slogdet(np.ones((2, 3))),
+        lambda m: m.matrix_power(np.ones((2, 2)), 1.5),
+        lambda m: m.matrix_power(np.array([[1.0, 2.0], [2.0, 4.0]]), -1),
+        lambda m: m.multi_dot([np.ones((2, 2))]),
+        lambda m: m.multi_dot([np.ones((2, 2)), np.ones((2, 2, 2)), np.ones((2, 2))]),
+        lambda m: m.cholesky(-np.eye(2), upper=True),
+        lambda m: m.qr(np.ones((2, 2)), "bogus"),
+        lambda m: m.pinv(np.ones((2, 2)), rcond=1e-3, rtol=1e-3),
+        lambda m: m.lstsq(np.ones((3, 2)), np.ones(4)),
+        lambda m: m.eigvals(np.ones((2, 3))),
+    ]
+    for case in cases:
+        with pytest.raises(Exception) as want:
+            case(np.linalg)
+        with pytest.raises(want.type):
+            case(la)
+
+
+def test_multi_dot_takes_numpys_cheapest_order():
+    """The cheapest chain is a @ (b @ c) here; its bits are those of that
+    order of matmul, and vectors at the ends give numpy's shapes."""
+    rng = random.Random(3)
+    a, b, c = random_matrix(rng, 10, 2), random_matrix(rng, 2, 9), random_matrix(rng, 9, 1)
+    assert bits(la.multi_dot([a, b, c])) == bits(a @ (b @ c))
+    a, b, c, d = random_matrix(rng, 1, 8), random_matrix(rng, 8, 8), random_matrix(rng, 8, 8), random_matrix(rng, 8, 3)
+    assert bits(la.multi_dot([a, b, c, d])) == bits(((a @ b) @ c) @ d)
+    v, w = random_matrix(rng, 1, 4)[0], random_matrix(rng, 5, 1)[:, 0]
+    m1, m2 = random_matrix(rng, 4, 6), random_matrix(rng, 6, 5)
+    assert np.ndim(la.multi_dot([v, m1, m2, w])) == 0
+    assert la.multi_dot([v, m1, m2]).shape == (5,)
+    out = np.empty((4, 5), dtype=tn.float128)
+    assert la.multi_dot([m1, m2], out=out) is out and bits(out) == bits(m1 @ m2)
+
+
+def test_matrix_power_is_numpys_chain_of_products():
+    a = random_matrix(random.Random(4), 5, 5)
+    a2 = a @ a
+    a4 = a2 @ a2
+    assert bits(la.matrix_power(a, 6)) == bits(a2 @ a4)
+    assert bits(la.matrix_power(a, 3)) == bits(a2 @ a)
+    assert bits(la.matrix_power(a, 1)) == bits(a)
+
+
+def test_pinv_lstsq_rank_against_mpmath():
+    """A rank-2 4 x 3 matrix: rank 2; pinv(a) @ b and lstsq's minimum-norm
+    solution agree with mpmath's pseudo-inverse (via the normal equations of
+    the full-rank factors) within 1e-28."""
+    rng = random.Random(6)
+    F1, F2 = random_matrix(rng, 4, 2), random_matrix(rng, 2, 3)
+    a = F1 @ F2
+    b = random_matrix(rng, 4, 1)
+    assert la.matrix_rank(a) == 2
+    A1, A2 = mpmat(F1), mpmat(F2)
+    # A+ = F2^T (F2 F2^T)^-1 (F1^T F1)^-1 F1^T for the exact product F1 F2
+    # (up to the rounding of a, far below the bound).
+    Ap = A2.T * (A2 * A2.T) ** -1 * (A1.T * A1) ** -1 * A1.T
+    x_true = Ap * mpmat(b)
+    x, res, rank, s = la.lstsq(a, b)
+    assert rank == 2 and res.shape == (0,) and s.shape == (3,)
+    assert rel_err_vec(x, [x_true[i] for i in range(3)]) < 1e-28
+    assert rel_err_vec(la.pinv(a, rtol=None) @ b, [x_true[i] for i in range(3)]) < 1e-28
+
+
+def test_slogdet_norm_cond_of_hilbert_against_mpmath():
+    n = 12
+    a = hilbert(n)
+    A = mpmat(a)
+    Ainv = A ** -1
+    kappa1 = max(sum(abs(A[i, j]) for i in range(n)) for j in range(n)) * \
+        max(sum(abs(Ainv[i, j]) for i in range(n)) for j in range(n))
+    sign, logdet = la.slogdet(a)
+    assert exact(np.asarray([sign]))[0] == 1
+    # log|det| within the relative error of the determinant, n kappa eps.
+    assert abs(exact(np.asarray([logdet]))[0] - mpmath.log(mpmath.det(A))) < n * kappa1 * EPS
+    fro = mpmath.sqrt(sum(A[i, j] ** 2 for i in range(n) for j in range(n)))
+    assert abs(exact(np.asarray([la.norm(a)]))[0] / fro - 1) < n * EPS
+    assert abs(exact(np.asarray([la.cond(a, 1)]))[0] / kappa1 - 1) < n * kappa1 * EPS
+    # Exactly singular: numpy's float64 finds a finite number by rounding.
+    assert exact(np.asarray([la.cond(f128([[1, 2], [2, 4]]))]))[0] == mpmath.inf
+
+
+def test_eigvals_with_a_known_spectrum_real_and_complex():
+    """Q diag(1..5) Q^T with an exact orthogonal Q (a Householder reflection
+    of a vector of small integers) has the eigenvalues 1..5: real results;
+    a rotation block gives complex ones."""
+    n = 5
+    u = [Fraction(k + 1) for k in range(n)]
+    uu = sum(x * x for x in u)
+    Q = [[Fraction(int(i == j)) - 2 * u[i] * u[j] / uu for j in range(n)] for i in range(n)]
+    A = [[sum(Q[i][k] * (k + 1) * Q[j][k] for k in range(n)) for j in range(n)] for i in range(n)]
+    w = la.eigvals(f128(A))
+    assert isinstance(w.dtype, tn.Float128DType)
+    vals = sorted(exact(w).tolist())
+    assert max(abs(v - (k + 1)) for k, v in enumerate(vals)) < 1e-29
+    w, v = la.eig(f128(A))
+    assert isinstance(v.dtype, tn.Float128DType)
+    w = la.eigvals(f128([[0, -2], [2, 0]]))
+    assert isinstance(w.dtype, tn.Complex128DType)
+    assert sorted((float(abs(z.imag)), float(abs(z.real))) for z in exact(w).tolist()) == [(2.0, 0.0), (2.0, 0.0)]
+
+
+@pytest.mark.parametrize("scale", [1e-300, 2.0 ** -1000, 2.0 ** -1060, 1e300])
+def test_eig_and_lstsq_near_the_thresholds_as_at_unit_scale(scale):
+    """Entries near underflow (or overflow): the results are those at unit
+    scale, scaled, as numpy's float64 finds them."""
+    base = [[2.0, 1.0], [1.0, 3.0]]
+    a = f128([[x * scale for x in row] for row in base])
+    b = f128([1.0 * scale, 2.0 * scale])
+    want = np.linalg.eigvals(np.array(base) * scale)
+    np.testing.assert_allclose(np.sort(as64(la.eigvals(a))), np.sort(want), rtol=1e-14)
+    w, v = la.eig(a)
+    np.testing.assert_allclose(np.abs(as64(v)), np.abs(np.linalg.eig(np.array(base))[1]), rtol=1e-12)
+    x, res, rank, s = la.lstsq(a, b)
+    assert rank == 2
+    np.testing.assert_allclose(as64(x), np.linalg.solve(np.array(base), [1.0, 2.0]), rtol=1e-14)
+    np.testing.assert_allclose(as64(s), np.linalg.svd(np.array(base) * scale, compute_uv=False), rtol=1e-14)
+
+
+def test_complex_svd_and_lstsq_against_mpmath():
+    rng = random.Random(8)
+    re, im = random_matrix(rng, 5, 3), random_matrix(rng, 5, 3)
+    a = complex_array([(*p, *q) for p, q in zip(re.view(np.float64).reshape(-1, 2).tolist(),
+                                                im.view(np.float64).reshape(-1, 2).tolist())]).reshape(5, 3)
+    u, s, vh = la.svd(a, full_matrices=False)
+    A = mpmat(a)
+    rebuilt = mpmat(u) * mpmath.diag(exact(s).tolist()) * mpmat(vh)
+    assert max(abs(rebuilt[i, j] - A[i, j]) for i in range(5) for j in range(3)) < 1e-30
+    b = a[:, :1] + a[:, 1:2]   # b = a (1, 1, 0)^T: exact solution, zero residual
+    x, res, rank, sv = la.lstsq(a, b)
+    assert rank == 3
+    assert max(abs(z - t) for z, t in zip(exact(x).reshape(-1), [1, 1, 0])) < 1e-30
+    # A stack: each matrix as alone.
+    stack = np.stack([a, a[::-1]])
+    xs, _, ranks, _ = la.lstsq(stack, np.stack([b, b[::-1]]))
+    assert list(ranks) == [3, 3]
+    assert bits(xs[0]) == bits(x)

@@ -12,7 +12,7 @@ import pytest
 import tamvex
 import tamvex_numpy as tn
 from numpy_helpers import (EDGE_PAIRS, C, F, bits, complex_array, operands, random_pairs, real_array,
-                           scalar_bits)
+                           scalar_bits, value)
 
 REAL_UNARY = {
     "negative": lambda x: -x, "absolute": tamvex.abs, "sqrt": tamvex.sqrt, "exp": tamvex.exp,
@@ -173,3 +173,27 @@ def test_outputs_that_are_inputs():
     buf[1:] = s
     np.exp(buf[1:], out=buf[:-1])
     assert bits(buf[:-1]) == want
+
+
+# (hi, lo) of x, then hi of the nearest integer (halves to even) and its lo.
+RINT_CASES = [
+    ((2.0 ** 106, 2.0 ** 53 - 1), (2.0 ** 106, 2.0 ** 53 - 1)),    # an integer where hi + 1/2 rounds
+    ((2.0 ** 110, 0.25), (2.0 ** 110, 0.0)),                       # a fraction beyond 2^110
+    ((2.0 ** 110, -0.75), (2.0 ** 110, -1.0)),
+    ((2.0 ** 60, 0.5 - 2.0 ** -60), (2.0 ** 60, 0.0)),
+    ((2.5, 0.0), (2.0, 0.0)), ((3.5, 0.0), (4.0, 0.0)), ((-2.5, 0.0), (-2.0, 0.0)),
+    ((2.5, 2.0 ** -60), (3.0, 0.0)), ((2.0 ** 52 + 1, 0.5), (2.0 ** 52 + 2, 0.0)),
+    ((2.0 ** 53, -0.5), (2.0 ** 53, 0.0)),
+]
+
+
+def test_rint_and_round_are_the_nearest_integer_halves_to_even():
+    xs = real_array([x for x, _ in RINT_CASES])
+    want = bits(real_array([w for _, w in RINT_CASES]))
+    for (x, w) in RINT_CASES:
+        assert value(w) == round(value(x))          # the table itself (Python rounds halves to even)
+    assert bits(np.rint(xs)) == want
+    assert bits(np.round(xs)) == want
+    # As numpy's float64: infinities kept, a zero result with the sign of x.
+    got = np.rint(real_array([(np.inf, 0.0), (-np.inf, 0.0), (-0.25, 0.0)])).astype(np.float64)
+    assert got[0] == np.inf and got[1] == -np.inf and got[2] == 0.0 and math.copysign(1.0, got[2]) == -1.0

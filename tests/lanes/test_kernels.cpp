@@ -1,6 +1,7 @@
-// The numpy array kernels against the flat functions, bit for bit, on every
-// loop path this machine runs (the plain loops everywhere, AVX2 where the
-// processor has it).
+// The array kernels of tamvex_lanes against the flat functions, bit for
+// bit, on every width this machine runs (forced one after the other: the
+// scalar loops everywhere, SSE2, AVX2 and AVX-512 on x86-64 where the
+// processor has them, NEON on AArch64).
 //
 // Each kernel is run on arrays placed at odd byte offsets with positive,
 // negative and zero strides, in place, and with outputs that overlap an
@@ -24,15 +25,36 @@
 #include <string>
 #include <vector>
 
-#include "kernels.hpp"
+#include <cstdlib>
+
+#include "tamvex_lanes/tamvex_lanes.hpp"
+#include "tamvex_complex.h"
+#include "tamvex.hpp"
+#include "tamvex_math.h"
+#include "tamvex_utils.h"
 #include "oracle.h"
 
-tvxnp::kernels::path path_seen_by_second_unit();
+tvx::lanes::width width_seen_by_second_unit();
 void add_in_second_unit(const char *a, const char *b, char *o, ptrdiff_t n);
 
 namespace {
 
-namespace k = tvxnp::kernels;
+namespace k = tvx::lanes;
+using k::kernel_table;
+
+tamvex load(const char *p)
+{
+    double d[2];
+    std::memcpy(d, p, sizeof d);
+    return tamvex_from_hi_lo(d[0], d[1]);
+}
+
+void store(char *p, tamvex x)
+{
+    double d[2];
+    tamvex_extract(x, &d[0], &d[1]);
+    std::memcpy(p, d, sizeof d);
+}
 using oracle::hex;
 using oracle::v;
 
@@ -55,28 +77,28 @@ bool same_value(tamvex a, tamvex b)
     return same_lane(oracle::hi(a), oracle::hi(b)) && same_lane(oracle::lo(a), oracle::lo(b));
 }
 
-// Every path that this build and processor can run.
-std::vector<k::path> paths()
+const k::width all_widths[] = {k::width::scalar, k::width::sse2, k::width::avx2, k::width::avx512, k::width::neon};
+
+// Every width that this build and processor can run.
+std::vector<k::width> widths()
 {
-    std::vector<k::path> all;
-    for (k::path p : {k::path::plain, k::path::avx2})
-        if (k::path_supported(p))
-            all.push_back(p);
+    std::vector<k::width> all;
+    for (k::width w : all_widths)
+        if (k::supported(w))
+            all.push_back(w);
     return all;
 }
 
-const char *name(k::path p) { return p == k::path::plain ? "plain" : "avx2"; }
-
-// Runs body on each path, then restores the path chosen at start-up.
-void on_every_path(const std::function<void(k::path)> &body)
+// Runs body on each width, then restores the width chosen at start-up.
+void on_every_width(const std::function<void(k::width)> &body)
 {
-    k::path start = k::active_path();
-    for (k::path p : paths()) {
-        ASSERT_TRUE(k::use_path(p));
-        SCOPED_TRACE(name(p));
-        body(p);
+    k::width start = k::active();
+    for (k::width w : widths()) {
+        ASSERT_TRUE(k::use(w));
+        SCOPED_TRACE(k::name(w));
+        body(w);
     }
-    k::use_path(start);
+    k::use(start);
 }
 
 double below(double d) { return std::nextafter(d, -INFINITY); }
@@ -101,6 +123,10 @@ std::vector<cell> edges()
         c(0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54), c(-0x1.921fb54442d18p+1, -0x1.1a62633145c07p-53),
         c(0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55), c(1.0, -0x1p-53), c(1.0, 0x1p-54), c(2.0, 0x1p-52),
         c(1.0), c(-1.0), c(0.5, 0x1p-60), c(3.0, -1e-17), c(1e-300), c(1e300, -1e283), c(0.1, 5.551115123125783e-18),
+        c(0.5), c(-0.5), c(2.5), c(-2.5), c(0.5, -0x1p-60), c(-0.5, 0x1p-60), c(-0.0, 0x1p-60), c(0x1p52, 0.5),
+        c(0x1p52, -0.5), c(-0x1p53, 1.0), c(4503599627370497.0, -0.25), c(0x1p106, 3.0), c(-3.0, 1e-17),
+        c(0x1.921fb54442d18p+1, 0x1.1a62633145c07p-53), c(0x1.2d97c7f3321d2p+2, 0x1.a79394c9e8a0ap-52),
+        c(1e-20), c(-1e-20, 1e-37), c(20.0), c(-36.0), c(710.0), c(-709.5),
     };
     std::vector<cell> e(std::begin(list), std::end(list));
     return e;
@@ -134,8 +160,8 @@ struct strided {
     }
     char *base() { return bytes.data() + offset; }
     char *at(ptrdiff_t i) { return base() + i * stride; }
-    tamvex get(ptrdiff_t i) { return k::load(at(i)); }
-    void put(ptrdiff_t i, tamvex x) { k::store(at(i), x); }
+    tamvex get(ptrdiff_t i) { return load(at(i)); }
+    void put(ptrdiff_t i, tamvex x) { store(at(i), x); }
 };
 
 struct layout {
@@ -152,32 +178,59 @@ const layout layouts[] = {
 
 const ptrdiff_t sizes[] = {0, 1, 3, 4, 5, 7, 8, 9, 64, 203};
 
-using binary_kernel = void (*)(const char *, ptrdiff_t, const char *, ptrdiff_t, char *, ptrdiff_t, ptrdiff_t);
-using unary_kernel = void (*)(const char *, ptrdiff_t, char *, ptrdiff_t, ptrdiff_t);
+tamvex flat_hypot(tamvex x, tamvex y) { return tvx::hypot(tvx::float128(x), tvx::float128(y)).data; }
+
+// A kernel of the width in use, named by its place in the table.
+using binary_slot = k::binary_kernel kernel_table::*;
+using unary_slot = k::unary_kernel kernel_table::*;
 
 struct binary_case {
     const char *name;
-    binary_kernel kernel;
+    binary_slot slot;
     tamvex (*flat)(tamvex, tamvex);
+    void kernel(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n) const
+    {
+        (k::kernels().*slot)(a, sa, b, sb, o, so, n);
+    }
 };
 const binary_case binary_cases[] = {
-    {"add", k::add, tamvex_add},
-    {"subtract", k::subtract, tamvex_sub},
-    {"multiply", k::multiply, tamvex_mul},
-    {"divide", k::divide, tamvex_div},
+    {"add", &kernel_table::add, tamvex_add},
+    {"subtract", &kernel_table::subtract, tamvex_sub},
+    {"multiply", &kernel_table::multiply, tamvex_mul},
+    {"divide", &kernel_table::divide, tamvex_div},
+    {"power", &kernel_table::power, tamvex_pow},
 };
 
 struct unary_case {
     const char *name;
-    unary_kernel kernel;
+    unary_slot slot;
     tamvex (*flat)(tamvex);
     int emin, emax;   // the exponents where the function does its real work
     bool positive;    // random arguments made positive (the domain of sqrt and log)
+    void kernel(const char *a, ptrdiff_t sa, char *o, ptrdiff_t so, ptrdiff_t n) const
+    {
+        (k::kernels().*slot)(a, sa, o, so, n);
+    }
 };
 const unary_case unary_cases[] = {
-    {"sqrt", k::sqrt, tamvex_sqrt, -1074, 1023, true}, {"exp", k::exp, tamvex_exp, -30, 9, false},
-    {"log", k::log, tamvex_log, -1074, 1023, true},    {"log near 1", k::log, tamvex_log, -3, 3, true},
-    {"sin", k::sin, tamvex_sin, -30, 40, false},       {"cos", k::cos, tamvex_cos, -30, 40, false},
+    {"sqrt", &kernel_table::sqrt, tamvex_sqrt, -1074, 1023, true},
+    {"exp", &kernel_table::exp, tamvex_exp, -30, 9, false},
+    {"log", &kernel_table::log, tamvex_log, -1074, 1023, true},
+    {"log near 1", &kernel_table::log, tamvex_log, -3, 3, true},
+    {"sin", &kernel_table::sin, tamvex_sin, -30, 40, false},
+    {"cos", &kernel_table::cos, tamvex_cos, -30, 40, false},
+    {"tan", &kernel_table::tan, tamvex_tan, -30, 40, false},
+    {"sinh", &kernel_table::sinh, tamvex_sinh, -30, 9, false},
+    {"cosh", &kernel_table::cosh, tamvex_cosh, -30, 9, false},
+    {"tanh", &kernel_table::tanh, tamvex_tanh, -30, 9, false},
+    {"atan", &kernel_table::atan, tamvex_atan, -30, 30, false},
+    {"atan near 1", &kernel_table::atan, tamvex_atan, -2, 1, false},
+    {"asin", &kernel_table::asin, tamvex_asin, -30, -1, false},
+    {"acos", &kernel_table::acos, tamvex_acos, -30, -1, false},
+    {"floor", &kernel_table::floor, tamvex_floor, -3, 60, false},
+    {"ceil", &kernel_table::ceil, tamvex_ceil, -3, 60, false},
+    {"trunc", &kernel_table::trunc, tamvex_trunc, -3, 60, false},
+    {"round", &kernel_table::round, tamvex_round, -3, 60, false},
 };
 
 // Arguments for c: values(), the random ones made positive where c asks
@@ -202,7 +255,7 @@ void expect_same(tamvex got, tamvex want, const std::string &what, ptrdiff_t i)
 
 TEST(Kernels, BinaryMatchFlatFunctionsOnEveryLayout)
 {
-    on_every_path([](k::path) {
+    on_every_width([](k::width) {
         std::mt19937_64 rng(1);
         for (const binary_case &c : binary_cases)
             for (const layout &l : layouts)
@@ -228,7 +281,7 @@ TEST(Kernels, BinaryMatchFlatFunctionsOnEveryLayout)
 
 TEST(Kernels, UnaryMatchFlatFunctionsOnEveryLayout)
 {
-    on_every_path([](k::path) {
+    on_every_width([](k::width) {
         std::mt19937_64 rng(2);
         for (const unary_case &c : unary_cases)
             for (const layout &l : layouts)
@@ -249,12 +302,130 @@ TEST(Kernels, UnaryMatchFlatFunctionsOnEveryLayout)
     });
 }
 
-// The path chosen here is the one in use in another unit, whose kernels
-// give the same bits.
-TEST(Kernels, OnePathChoiceAcrossUnits)
+// The binary functions where they do real work, edges among the operands,
+// on every layout: power on positive bases with exponents whose products
+// with the logarithm stay inside the exponential's range, atan2 on
+// quotients inside the inverse tangent's range (the random values of the
+// binary cases above mostly leave both), hypot across the exponents where
+// the squares overflow or vanish and where they do not.
+TEST(Kernels, BinaryFunctionsMatchFlatFunctionsOnTheirDomains)
 {
-    on_every_path([](k::path p) {
-        EXPECT_EQ(path_seen_by_second_unit(), p);
+    struct function_case {
+        const char *name;
+        binary_slot slot;
+        tamvex (*flat)(tamvex, tamvex);
+        int emin_a, emax_a, emin_b, emax_b;
+        bool positive_a;
+    };
+    const function_case cases[] = {
+        {"power", &kernel_table::power, tamvex_pow, -20, 20, -8, 3, true},
+        {"atan2", &kernel_table::atan2, tamvex_atan2, -20, 20, -20, 20, false},
+        {"hypot", &kernel_table::hypot, flat_hypot, -500, 500, -500, 500, false},
+    };
+    on_every_width([&](k::width) {
+        std::mt19937_64 rng(11);
+        for (const function_case &c : cases) {
+            auto operands = [&](size_t n, unsigned one_in, std::vector<cell> &x, std::vector<cell> &y) {
+                x = values(rng, n, c.emin_a, c.emax_a, one_in);
+                y = values(rng, n, c.emin_b, c.emax_b, one_in);
+                for (cell &v : x)
+                    if (c.positive_a && rng() % 8 != 0 && v.hi < 0.0)
+                        v = {-v.hi, -v.lo};
+            };
+            for (const layout &l : layouts)
+                for (ptrdiff_t n : sizes) {
+                    strided a(n, l.sa, l.misalign), b(n, l.sb, l.misalign ^ 1), o(n, l.so, l.misalign ^ 3);
+                    std::vector<cell> x, y;
+                    operands(n, 8, x, y);
+                    for (ptrdiff_t i = 0; i < n; i++) {
+                        a.put(i, val(x[i]));
+                        b.put(i, val(y[i]));
+                    }
+                    std::vector<cell> want;
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        want.push_back(cell_of(c.flat(a.get(i), b.get(i))));
+                    (k::kernels().*c.slot)(a.base(), l.sa, b.base(), l.sb, o.base(), l.so, n);
+                    for (ptrdiff_t i = 0; i < n; i++)
+                        expect_same(o.get(i), val(want[i]), std::string(c.name) + " n=" + std::to_string(n), i);
+                }
+            const ptrdiff_t n = 20000;
+            std::vector<cell> x, y, out(n);
+            operands(n, 50, x, y);
+            (k::kernels().*c.slot)((const char *)x.data(), 16, (const char *)y.data(), 16, (char *)out.data(), 16, n);
+            for (ptrdiff_t i = 0; i < n; i++)
+                expect_same(val(out[i]), c.flat(val(x[i]), val(y[i])), c.name, i);
+        }
+    });
+}
+
+// The comparisons against tamvex_eq, _lt, ... (not_equal: !tamvex_eq), one
+// byte per element, on every layout; the operands share many leading parts
+// so that the trailing parts decide, and NaN in either part comes up.
+TEST(Kernels, ComparisonsMatchFlatFunctionsOnEveryLayout)
+{
+    struct compare_case {
+        const char *name;
+        binary_slot slot;
+        int (*flat)(tamvex, tamvex);
+    };
+    const compare_case cases[] = {
+        {"equal", &kernel_table::equal, tamvex_eq},
+        {"not_equal", &kernel_table::not_equal, [](tamvex a, tamvex b) { return !tamvex_eq(a, b) ? 1 : 0; }},
+        {"less", &kernel_table::less, tamvex_lt},
+        {"less_equal", &kernel_table::less_equal, tamvex_le},
+        {"greater", &kernel_table::greater, tamvex_gt},
+        {"greater_equal", &kernel_table::greater_equal, tamvex_ge},
+    };
+    const ptrdiff_t out_strides[] = {1, 3, -1, 0};
+    on_every_width([&](k::width) {
+        std::mt19937_64 rng(10);
+        for (const compare_case &c : cases)
+            for (const layout &l : layouts)
+                for (ptrdiff_t so : out_strides)
+                    for (ptrdiff_t n : sizes) {
+                        strided a(n, l.sa, l.misalign), b(n, l.sb, l.misalign ^ 1);
+                        std::vector<cell> x = values(rng, n, -3, 3, 4), y = values(rng, n, -3, 3, 4);
+                        for (ptrdiff_t i = 0; i < n; i++) {
+                            if (rng() % 3 == 0)   // the same leading part: the trailing parts decide
+                                y[i].hi = x[i].hi;
+                            if (rng() % 5 == 0)
+                                y[i] = x[i];
+                            a.put(i, val(x[i]));
+                            b.put(i, val(y[i]));
+                        }
+                        std::vector<char> out(8 * (size_t)n + 8, 7), want = out;
+                        char *o = out.data() + 4 * n + 4, *w = want.data() + 4 * n + 4;
+                        for (ptrdiff_t i = 0; i < n; i++)
+                            w[i * so] = (char)c.flat(a.get(i), b.get(i));
+                        (k::kernels().*c.slot)(a.base(), l.sa, b.base(), l.sb, o, so, n);
+                        EXPECT_EQ(out, want) << c.name << " n=" << n << " sa=" << l.sa << " sb=" << l.sb
+                                             << " so=" << so;
+                    }
+    });
+}
+
+// TAMVEX_SIMD picks the width at start-up where the processor runs it; an
+// unknown or unsupported name, or none, leaves the default.  The program
+// started on the width of its own environment (ctest runs it with
+// TAMVEX_SIMD set too).
+TEST(Kernels, EnvironmentChoosesTheWidth)
+{
+    for (k::width w : all_widths)
+        EXPECT_EQ(k::width_for(k::name(w)), k::supported(w) ? w : k::default_width()) << k::name(w);
+    EXPECT_EQ(k::width_for("avx1024"), k::default_width());
+    EXPECT_EQ(k::width_for("AVX2"), k::default_width());
+    EXPECT_EQ(k::width_for(""), k::default_width());
+    EXPECT_EQ(k::width_for(nullptr), k::default_width());
+    EXPECT_TRUE(k::supported(k::default_width()));
+    EXPECT_EQ(k::active(), k::width_for(std::getenv("TAMVEX_SIMD")));
+}
+
+// The width chosen here is the one in use in another unit, whose kernels
+// give the same bits.
+TEST(Kernels, OneWidthChoiceAcrossUnits)
+{
+    on_every_width([](k::width w) {
+        EXPECT_EQ(width_seen_by_second_unit(), w);
         std::mt19937_64 rng(8);
         std::vector<cell> x = values(rng, 37, -30, 30), y = values(rng, 37, -30, 30), out(37);
         add_in_second_unit((const char *)x.data(), (const char *)y.data(), (char *)out.data(), 37);
@@ -268,7 +439,7 @@ TEST(Kernels, OnePathChoiceAcrossUnits)
 // of the exponential's table comes up.
 TEST(Kernels, ManyArgumentsMatchFlatFunctions)
 {
-    on_every_path([](k::path) {
+    on_every_width([](k::width) {
         std::mt19937_64 rng(3);
         const ptrdiff_t n = 20000;
         for (const unary_case &c : unary_cases) {
@@ -296,7 +467,7 @@ TEST(Kernels, OverlappingOutputsFollowIndexOrder)
     };
     const overlap overlaps[] = {{16, 0, 16}, {-32, 0, -32}, {16, 16, 16}, {16, -16, 16}, {32, 16, 32},
                                 {16, 32, 16}, {16, 8, 16},  {16, 0, 0},   {0, 0, 0},    {16, 48, -16}};
-    on_every_path([&](k::path) {
+    on_every_width([&](k::width) {
         std::mt19937_64 rng(4);
         for (const overlap &ov : overlaps)
             for (ptrdiff_t n : {4, 5, 8, 13, 40}) {
@@ -309,11 +480,11 @@ TEST(Kernels, OverlappingOutputsFollowIndexOrder)
                     std::vector<char> ref(mem);
                     ptrdiff_t a0 = room / 2 - (ov.sa < 0 ? 0 : 16 * n) + 3;
                     for (ptrdiff_t i = 0; i < n; i++)   // the definition, on the copy
-                        k::store(ref.data() + a0 + ov.shift + i * ov.so,
-                                 c.flat(k::load(ref.data() + a0 + i * ov.sa), val(y[i])));
+                        store(ref.data() + a0 + ov.shift + i * ov.so,
+                                 c.flat(load(ref.data() + a0 + i * ov.sa), val(y[i])));
                     c.kernel(mem.data() + a0, ov.sa, (const char *)y.data(), 16, mem.data() + a0 + ov.shift, ov.so, n);
                     for (ptrdiff_t i = 0; i < room / 16 - 1; i++)
-                        expect_same(k::load(mem.data() + 3 + 16 * i), k::load(ref.data() + 3 + 16 * i),
+                        expect_same(load(mem.data() + 3 + 16 * i), load(ref.data() + 3 + 16 * i),
                                     std::string(c.name) + " shift " + std::to_string(ov.shift), i);
                 }
                 for (const unary_case &c : unary_cases) {
@@ -323,17 +494,17 @@ TEST(Kernels, OverlappingOutputsFollowIndexOrder)
                     std::vector<char> ref(mem);
                     ptrdiff_t a0 = room / 2 - (ov.sa < 0 ? 0 : 16 * n) + 3;
                     for (ptrdiff_t i = 0; i < n; i++)
-                        k::store(ref.data() + a0 + ov.shift + i * ov.so, c.flat(k::load(ref.data() + a0 + i * ov.sa)));
+                        store(ref.data() + a0 + ov.shift + i * ov.so, c.flat(load(ref.data() + a0 + i * ov.sa)));
                     c.kernel(mem.data() + a0, ov.sa, mem.data() + a0 + ov.shift, ov.so, n);
                     for (ptrdiff_t i = 0; i < room / 16 - 1; i++)
-                        expect_same(k::load(mem.data() + 3 + 16 * i), k::load(ref.data() + 3 + 16 * i),
+                        expect_same(load(mem.data() + 3 + 16 * i), load(ref.data() + 3 + 16 * i),
                                     std::string(c.name) + " shift " + std::to_string(ov.shift), i);
                 }
             }
     });
 }
 
-// The complex kernels against tamvex_complex_add, _sub and _mul, on one
+// The complex kernels against tamvex_complex_add, _sub, _mul and _div, on one
 // buffer holding the operands and the output: apart, in place, shifted by
 // whole or half elements (so that real parts overwrite imaginary ones), with
 // negative, zero and gapped strides, and as numpy's sum passes them (the
@@ -344,13 +515,18 @@ TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
 {
     struct complex_case {
         const char *name;
-        binary_kernel kernel;
+        binary_slot slot;
         tamvex_complex (*flat)(tamvex_complex, tamvex_complex);
+        void kernel(const char *a, ptrdiff_t sa, const char *b, ptrdiff_t sb, char *o, ptrdiff_t so, ptrdiff_t n) const
+        {
+            (k::kernels().*slot)(a, sa, b, sb, o, so, n);
+        }
     };
     const complex_case cases[] = {
-        {"complex_add", k::complex_add, tamvex_complex_add},
-        {"complex_subtract", k::complex_subtract, tamvex_complex_sub},
-        {"complex_multiply", k::complex_multiply, tamvex_complex_mul},
+        {"complex_add", &kernel_table::complex_add, tamvex_complex_add},
+        {"complex_subtract", &kernel_table::complex_subtract, tamvex_complex_sub},
+        {"complex_multiply", &kernel_table::complex_multiply, tamvex_complex_mul},
+        {"complex_divide", &kernel_table::complex_divide, tamvex_complex_div},
     };
     struct placing {
         ptrdiff_t sa, sb, so, b_at, o_at;   // b and o relative to a, in bytes
@@ -362,7 +538,7 @@ TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
         {32, 32, 16, 4608, 64},     {32, 32, 32, 16, -4608},    {32, 32, 0, 4608, -4608},
         {0, 32, 0, 4608, 0},        {0, 32, 0, 0, 0},           {0, -32, 0, 64, 0},
     };
-    on_every_path([&](k::path) {
+    on_every_width([&](k::width) {
         std::mt19937_64 rng(9);
         const ptrdiff_t cells = 1024, a_at = 512 * 16;
         for (const complex_case &c : cases)
@@ -371,11 +547,11 @@ TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
                     std::vector<cell> mem = values(rng, cells, -40, 40, 12), ref = mem;
                     char *m = (char *)mem.data() + a_at, *r = (char *)ref.data() + a_at;
                     for (ptrdiff_t i = 0; i < n; i++) {   // the definition, on the copy
-                        tamvex_complex x = {k::load(r + i * pl.sa), k::load(r + i * pl.sa + 16)};
-                        tamvex_complex y = {k::load(r + pl.b_at + i * pl.sb), k::load(r + pl.b_at + i * pl.sb + 16)};
+                        tamvex_complex x = {load(r + i * pl.sa), load(r + i * pl.sa + 16)};
+                        tamvex_complex y = {load(r + pl.b_at + i * pl.sb), load(r + pl.b_at + i * pl.sb + 16)};
                         tamvex_complex z = c.flat(x, y);
-                        k::store(r + pl.o_at + i * pl.so, z.real);
-                        k::store(r + pl.o_at + i * pl.so + 16, z.imag);
+                        store(r + pl.o_at + i * pl.so, z.real);
+                        store(r + pl.o_at + i * pl.so + 16, z.imag);
                     }
                     c.kernel(m, pl.sa, m + pl.b_at, pl.sb, m + pl.o_at, pl.so, n);
                     std::string what = std::string(c.name) + " n=" + std::to_string(n) + " sa=" +
@@ -386,11 +562,45 @@ TEST(Kernels, ComplexMatchFlatFunctionsAndOverlaps)
     });
 }
 
+// The modulus of complex elements against tamvex_complex_abs, parts across
+// the exponents where the squares overflow or vanish and where they do not,
+// on every layout; the output may be the real parts of the input itself.
+TEST(Kernels, ComplexModulusMatchesFlatFunction)
+{
+    on_every_width([](k::width) {
+        std::mt19937_64 rng(12);
+        for (const layout &l : layouts)
+            for (ptrdiff_t n : sizes) {
+                ptrdiff_t sa = 2 * l.sa;   // complex elements: 32 bytes
+                strided re(n, sa, l.misalign), o(n, l.so, l.misalign ^ 3);
+                std::vector<cell> x = values(rng, n, -600, 600, 8), y = values(rng, n, -40, 40, 8);
+                for (ptrdiff_t i = 0; i < n; i++) {
+                    re.put(i, val(x[i]));
+                    std::memcpy(re.at(i) + 16, &y[i], 16);
+                }
+                std::vector<cell> want;
+                for (ptrdiff_t i = 0; i < n; i++)
+                    want.push_back(cell_of(tamvex_complex_abs({re.get(i), load(re.at(i) + 16)})));
+                k::kernels().complex_absolute(re.base(), sa, o.base(), l.so, n);
+                for (ptrdiff_t i = 0; i < n; i++)
+                    expect_same(o.get(i), val(want[i]), "complex_absolute n=" + std::to_string(n), i);
+                // Over the real parts: the definition, in index order, on a copy.
+                std::vector<char> ref = re.bytes;
+                char *r = ref.data() + re.offset;
+                for (ptrdiff_t i = 0; i < n; i++)
+                    store(r + i * sa, tamvex_complex_abs({load(r + i * sa), load(r + i * sa + 16)}));
+                k::kernels().complex_absolute(re.base(), sa, re.base(), sa, n);
+                for (ptrdiff_t i = 0; i < n; i++)
+                    expect_same(re.get(i), load(r + i * sa), "complex_absolute in place n=" + std::to_string(n), i);
+            }
+    });
+}
+
 // The sequential chains: sum_into from a non-zero start and dot, against
 // tamvex_add and tamvex_mul in index order.
 TEST(Kernels, SumAndDotAreTheChainsInIndexOrder)
 {
-    on_every_path([](k::path) {
+    on_every_width([](k::width) {
         std::mt19937_64 rng(5);
         for (const layout &l : layouts)
             for (ptrdiff_t n : sizes) {
@@ -407,20 +617,30 @@ TEST(Kernels, SumAndDotAreTheChainsInIndexOrder)
                         dot = tamvex_add(dot, tamvex_mul(a.get(i), b.get(i)));
                     }
                     char acc[17];
-                    k::store(acc + 1, start);
+                    store(acc + 1, start);
                     k::sum_into(acc + 1, a.base(), l.sa, n);
-                    expect_same(k::load(acc + 1), sum, "sum_into n=" + std::to_string(n), 0);
+                    expect_same(load(acc + 1), sum, "sum_into n=" + std::to_string(n), 0);
                     k::dot(a.base(), l.sa, b.base(), l.sb, n, acc + 1);
-                    expect_same(k::load(acc + 1), dot, "dot n=" + std::to_string(n), 0);
+                    expect_same(load(acc + 1), dot, "dot n=" + std::to_string(n), 0);
                     if (n > 2 && l.sa != 0) {   // the accumulator is element 2 of the array it sums
                         std::vector<char> mem = a.bytes, ref = a.bytes;
                         char *m = mem.data() + a.offset, *r = ref.data() + a.offset;
                         for (ptrdiff_t i = 0; i < n; i++)   // the definition, on the copy
-                            k::store(r + 2 * l.sa, tamvex_add(k::load(r + 2 * l.sa), k::load(r + i * l.sa)));
+                            store(r + 2 * l.sa, tamvex_add(load(r + 2 * l.sa), load(r + i * l.sa)));
                         k::sum_into(m + 2 * l.sa, m, l.sa, n);
-                        for (size_t i = 0; i + 16 <= mem.size(); i += 16)
-                            expect_same(k::load(mem.data() + i), k::load(ref.data() + i), "sum_into over itself",
-                                        (ptrdiff_t)i);
+                        // Every byte as the definition leaves it, read as the binary64
+                        // numbers of the element grid (elements overlap at stride 8): the
+                        // sign of a NaN that the arithmetic makes is left open.
+                        const size_t first = (size_t)a.offset % 8, last = first + (mem.size() - first) / 8 * 8;
+                        EXPECT_EQ(0, std::memcmp(mem.data(), ref.data(), first));
+                        EXPECT_EQ(0, std::memcmp(mem.data() + last, ref.data() + last, mem.size() - last));
+                        for (size_t i = first; i < last; i += 8) {
+                            double got, want;
+                            std::memcpy(&got, mem.data() + i, 8);
+                            std::memcpy(&want, ref.data() + i, 8);
+                            EXPECT_TRUE(std::memcmp(&got, &want, 8) == 0 || (std::isnan(got) && std::isnan(want)))
+                                << "sum_into over itself, byte " << i << ": got " << got << ", expected " << want;
+                        }
                     }
                 }
             }
@@ -442,7 +662,7 @@ TEST(Kernels, SumAndDotThroughSpecialPaths)
         {c(1.0), c(2.0, NAN), c(3.0)},
         {c(-big, 0x1p970), c(-0x1p970), c(big, 1.0), c(0.5)},
     };
-    on_every_path([&](k::path) {
+    on_every_width([&](k::width) {
         for (const std::vector<cell> &row : rows) {
             std::vector<cell> elems(row.begin() + 1, row.end()), ones(elems.size(), c(1.0));
             tamvex sum = val(row[0]), dot = v(0.0);
@@ -451,11 +671,11 @@ TEST(Kernels, SumAndDotThroughSpecialPaths)
                 dot = tamvex_add(dot, tamvex_mul(val(e), v(1.0)));
             }
             char acc[16];
-            k::store(acc, val(row[0]));
+            store(acc, val(row[0]));
             k::sum_into(acc, (const char *)elems.data(), 16, (ptrdiff_t)elems.size());
-            expect_same(k::load(acc), sum, "sum_into from " + hex(val(row[0])), 0);
+            expect_same(load(acc), sum, "sum_into from " + hex(val(row[0])), 0);
             k::dot((const char *)elems.data(), 16, (const char *)ones.data(), 16, (ptrdiff_t)elems.size(), acc);
-            expect_same(k::load(acc), dot, "dot from " + hex(val(row[0])), 0);
+            expect_same(load(acc), dot, "dot from " + hex(val(row[0])), 0);
         }
     });
 }
@@ -482,7 +702,7 @@ TEST(Kernels, MatmulIsTheDotOfEachRowAndColumn)
         {40, 300, 1, false, false, false, 0},  {37, 20, 3, false, false, true, 60}, {16, 5, 2, true, false, false, 0},
         {33, 7, 1, false, true, true, 0},      {48, 9, 2, false, false, false, 5},
     };
-    on_every_path([&](k::path) {
+    on_every_width([&](k::width) {
         std::mt19937_64 rng(6);
         for (const shape &s : shapes) {
             std::vector<cell> A = values(rng, s.n * s.k, -20, 20, s.edges_one_in ? s.edges_one_in : 1000000000);
@@ -497,9 +717,9 @@ TEST(Kernels, MatmulIsTheDotOfEachRowAndColumn)
                 for (ptrdiff_t j = 0; j < s.m; j++) {
                     tamvex want = v(0.0);
                     for (ptrdiff_t kk = 0; kk < s.k; kk++)
-                        want = tamvex_add(want, tamvex_mul(k::load((const char *)A.data() + i * sAi + kk * sAk),
-                                                           k::load((const char *)B.data() + kk * sBk + j * sBj)));
-                    expect_same(k::load(c0 + i * sCi + j * sCj), want,
+                        want = tamvex_add(want, tamvex_mul(load((const char *)A.data() + i * sAi + kk * sAk),
+                                                           load((const char *)B.data() + kk * sBk + j * sBj)));
+                    expect_same(load(c0 + i * sCi + j * sCj), want,
                                 "matmul " + std::to_string(s.n) + "x" + std::to_string(s.k) + "x" + std::to_string(s.m),
                                 i * s.m + j);
                 }
@@ -512,7 +732,7 @@ TEST(Kernels, MatmulIsTheDotOfEachRowAndColumn)
 // C is A itself (a square matrix squared in place).
 TEST(Kernels, MatmulOverAnInputKeepsThePlainOrder)
 {
-    on_every_path([](k::path) {
+    on_every_width([](k::width) {
         std::mt19937_64 rng(7);
         const ptrdiff_t n = 20;
         std::vector<cell> A = values(rng, n * n, -5, 5, 1000000), B = values(rng, n * n, -5, 5, 1000000);

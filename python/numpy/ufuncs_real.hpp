@@ -1,0 +1,116 @@
+// ufuncs_real.hpp - the element-wise loops of float128, for the table of
+// ufuncs (ufunc_table.cpp).
+//
+// The ufuncs that the module tamvex has as functions (and the operators)
+// give for every element the bits of the class-layer function: through the
+// array kernels of tamvex_lanes where they have one (which give the flat
+// functions' bits on every width), else by calling the class-layer function.
+// The remaining ones follow numpy's float64 semantics, built from exact
+// operations only:
+//   positive, conjugate: the element unchanged.
+//   negative: tvx negation (both lanes).
+//   square: x * x.
+//   sign: 1 above zero, -1 below, +0 for both zeros, NaN for NaN.
+//   rint: nearest integer, halves to even (exact; tvx::acc::rint).
+//   maximum/minimum: the first NaN operand, else the larger/smaller
+//     (the second operand when they compare equal, as numpy's float64).
+//   fmax/fmin: the non-NaN operand when one is NaN, else as maximum/minimum.
+//   isfinite, signbit, copysign: tvx::isfinite, signbit, copysign.
+// Comparisons are those of the class layer (tamvex_cmp; every comparison
+// with NaN is false except !=).  hypot is tvx::hypot (through its kernel);
+// cbrt is double-double accurate (extra_math.hpp).
+// Reductions over several axes at once (np.sum(a) of a matrix): numpy
+// runs add, multiply, maximum and minimum ("reorderable") over the elements
+// in the order of a.ravel(order='K'), which is index order for C-contiguous
+// arrays and memory order otherwise, still one element after the other
+// into one accumulator.
+#ifndef TAMVEX_NUMPY_UFUNCS_REAL_HPP
+#define TAMVEX_NUMPY_UFUNCS_REAL_HPP
+
+#include <cmath>
+
+#include "extra_math.hpp"
+#include "tamvex_accurate.hpp"
+#include "ufunc_loops.hpp"
+
+namespace tvxnp {
+namespace real {
+
+using K = tvx::lanes::kernel_table;
+
+inline F negative_of(F x) { return -x; }
+inline F positive_of(F x) { return x; }
+inline F square_of(F x) { return x * x; }
+
+// sign: 1 for x > 0, -1 for x < 0; zeros give +0 and NaN gives NaN, as
+// numpy's float64 sign.
+inline F sign_of(F x)
+{
+    if (tvx::isnan(x))
+        return x;
+    if (x > F(0.0))
+        return F(1.0);
+    if (x < F(0.0))
+        return F(-1.0);
+    return F(0.0);
+}
+
+inline F maximum_of(F a, F b)
+{
+    if (tvx::isnan(a))
+        return a;
+    if (tvx::isnan(b))
+        return b;
+    return a > b ? a : b;
+}
+
+inline F minimum_of(F a, F b)
+{
+    if (tvx::isnan(a))
+        return a;
+    if (tvx::isnan(b))
+        return b;
+    return a < b ? a : b;
+}
+
+inline F fmax_of(F a, F b) { return tvx::isnan(b) ? a : tvx::isnan(a) ? b : maximum_of(a, b); }
+inline F fmin_of(F a, F b) { return tvx::isnan(b) ? a : tvx::isnan(a) ? b : minimum_of(a, b); }
+inline F copysign_of(F x, F y) { return tvx::copysign(x, y); }
+inline bool isfinite_of(F x) { return tvx::isfinite(x); }
+inline bool signbit_of(F x) { return tvx::signbit(x); }
+
+inline void store_double(char *p, double d) { store_real(p, F(d)); }
+
+// add with the output being the first input at stride 0 is numpy's
+// reduction (sum): it goes to sum_into, which adds the elements to the
+// accumulator in index order.
+inline int add_loop_with_sum(PyArrayMethod_Context *context, char *const *data, const npy_intp *dimensions,
+                             const npy_intp *strides, NpyAuxData *aux)
+{
+    if (data[0] == data[2] && strides[0] == 0 && strides[2] == 0) {
+        tvx::lanes::sum_into(data[2], data[1], strides[1], dimensions[0]);
+        return 0;
+    }
+    return lanes_binary_loop<&K::add>(context, data, dimensions, strides, aux);
+}
+
+// The loop descriptions of the table's float128 column.
+template <lanes_unary L>
+constexpr loop_spec kernel() { return {shape::unary, lanes_unary_loop<L>, nullptr, false}; }
+template <lanes_binary L>
+constexpr loop_spec kernel2() { return {shape::binary, lanes_binary_loop<L>, nullptr, false}; }
+template <lanes_binary L>
+constexpr loop_spec kernel_compare() { return {shape::compare, lanes_binary_loop<L>, nullptr, false}; }
+template <F (*Fn)(F)>
+constexpr loop_spec unary() { return {shape::unary, unary_loop<F, F, Fn>, nullptr, false}; }
+template <F (*Fn)(F, F)>
+constexpr loop_spec binary(bool reorderable = false) { return {shape::binary, binary_loop<F, F, F, Fn>, nullptr, reorderable}; }
+template <bool (*Fn)(F)>
+constexpr loop_spec predicate() { return {shape::predicate, unary_loop<bool, F, Fn>, nullptr, false}; }
+constexpr loop_spec add() { return {shape::binary, add_loop_with_sum, empty_initial<0, store_double>, true}; }
+constexpr loop_spec multiply() { return {shape::binary, lanes_binary_loop<&K::multiply>, empty_initial<1, store_double>, true}; }
+
+}  // namespace real
+}  // namespace tvxnp
+
+#endif

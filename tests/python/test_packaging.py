@@ -1,0 +1,187 @@
+"""The package as Python tools see it: the version from its one source
+(pyproject.toml), in the modules and in the installed metadata; the stubs
+and py.typed of tamvex_numpy against its runtime and under mypy; the lazy
+tamvex_numpy.linalg."""
+
+import importlib.metadata
+import os
+import re
+import shutil
+import subprocess
+import sys
+import sysconfig
+from pathlib import Path
+
+import pytest
+
+import tamvex
+from conftest import ROOT
+
+VERSION = re.search(r'^version = "([0-9.]+)"$', (ROOT / "pyproject.toml").read_text(), re.M).group(1)
+SOURCE = ROOT / "python/numpy/tamvex_numpy"
+STUBS = ["__init__.pyi", "linalg.pyi"]
+
+
+def installed():
+    """Whether tamvex is the pip-installed module (not a build tree's)."""
+    here = Path(tamvex.__file__).resolve().parent
+    return any(here == Path(sysconfig.get_paths()[k]).resolve() for k in ("purelib", "platlib"))
+
+
+def tamvex_numpy():
+    return pytest.importorskip("tamvex_numpy", reason="tamvex_numpy needs numpy 2.x")
+
+
+def test_version_attribute_and_metadata():
+    tn = tamvex_numpy()
+    assert tn.__version__ == VERSION
+    assert not hasattr(tamvex, "__version__")
+    if not installed():
+        pytest.skip("tamvex is not the installed package: no metadata to read")
+    assert importlib.metadata.version("tamvex") == VERSION
+    files = {str(f) for f in importlib.metadata.files("tamvex")}
+    assert {"tamvex_numpy/__init__.py", "tamvex_numpy/py.typed", "tamvex_numpy/__init__.pyi",
+            "tamvex_numpy/linalg.pyi", "tamvex.pyi"} <= files
+    if sys.version_info >= (3, 10):
+        owners = importlib.metadata.packages_distributions()
+        assert owners["tamvex_numpy"] == ["tamvex"]
+
+
+def test_stubs_and_marker_beside_the_package():
+    tn = tamvex_numpy()
+    here = Path(tn.__file__).parent
+    for name in STUBS:
+        assert (here / name).read_text() == (SOURCE / name).read_text(), name
+    assert (here / "py.typed").is_file()
+
+
+def stub_dir(tmp_path):
+    """Copies of the stubs of both modules (mypy refuses site-packages on its
+    search path)."""
+    shutil.copy(ROOT / "python/tamvex.pyi", tmp_path / "tamvex.pyi")
+    (tmp_path / "tamvex_numpy").mkdir()
+    for name in STUBS + ["py.typed"]:
+        shutil.copy(SOURCE / name, tmp_path / "tamvex_numpy" / name)
+    return dict(os.environ, MYPYPATH=str(tmp_path))
+
+
+def test_stubtest(tmp_path):
+    tn = tamvex_numpy()
+    import numpy
+    env = stub_dir(tmp_path)
+    allowed = []
+    # A build without Eigen has no linalg to check its stub against.
+    if not hasattr(tn._core, "_linalg_solve_real"):
+        allowed.append("tamvex_numpy.linalg")
+    # numpy 2.0's stubs do not give np.dtype its metaclass, which the
+    # DType classes have at run time.
+    if "_DTypeMeta" not in (Path(numpy.__file__).parent / "__init__.pyi").read_text():
+        allowed += ["tamvex_numpy.%s" % n for n in ("Float128DType", "Complex128DType", "float128", "complex128")]
+    (tmp_path / "allowlist.txt").write_text("".join(a + "\n" for a in allowed))
+    r = subprocess.run([sys.executable, "-m", "mypy.stubtest", "tamvex_numpy", "--allowlist", "allowlist.txt"],
+                       capture_output=True, text=True, env=env, cwd=tmp_path)
+    assert r.returncode == 0, r.stdout + r.stderr
+
+
+GOOD = """\
+import numpy as np
+import tamvex
+import tamvex_numpy as tn
+
+a = np.array([1.0, 2.0, 3.0], dtype=tn.float128)
+text: str = tn.to_text(tamvex.Float128(2.0), digits=5)
+texts = tn.to_text(np.sqrt(a))
+x: tamvex.Float128 = tn.from_text("0.1")
+z: tamvex.Complex128 = tn.from_text("1+2j", complex=True)
+b = tn.from_text(["0.1", "0.2"])
+eps: tamvex.Float128 = tn.finfo().eps
+m = np.eye(3).astype(tn.float128())
+q, r = tn.linalg.qr(m)
+s = tn.linalg.svd(m, compute_uv=False)
+sol = tn.linalg.solve(m, a)
+version: str = tn.__version__
+"""
+
+BAD = """\
+import tamvex
+import tamvex_numpy as tn
+
+x: tamvex.Complex128 = tn.from_text("0.1")
+y: int = tn.to_text(tamvex.Float128(1.0))
+tn.linalg.qr([[1.0]], mode="full")
+tn.to_texts(1)
+"""
+
+
+def test_stubs_type_check(tmp_path):
+    tamvex_numpy()
+    env = stub_dir(tmp_path)
+    (tmp_path / "good.py").write_text(GOOD)
+    (tmp_path / "bad.py").write_text(BAD)
+    r = subprocess.run([sys.executable, "-m", "mypy", "--no-incremental", "--strict", "good.py"],
+                       capture_output=True, text=True, env=env, cwd=tmp_path)
+    assert r.returncode == 0, r.stdout + r.stderr
+    r = subprocess.run([sys.executable, "-m", "mypy", "--no-incremental", "bad.py"],
+                       capture_output=True, text=True, env=env, cwd=tmp_path)
+    assert [line.split(":")[1] for line in r.stdout.splitlines() if ": error:" in line] == ["4", "5", "6", "7"], \
+        r.stdout
+
+
+def test_good_program_runs(tmp_path):
+    tn = tamvex_numpy()
+    if not hasattr(tn._core, "_linalg_solve_real"):
+        pytest.skip("built without tamvex_numpy.linalg")
+    (tmp_path / "good.py").write_text(GOOD)
+    r = subprocess.run([sys.executable, str(tmp_path / "good.py")], capture_output=True, text=True)
+    assert r.returncode == 0, r.stderr
+
+
+# tn.linalg after `import tamvex_numpy` alone, imported on first use; a build
+# without Eigen says why on the attribute.
+LAZY = """\
+import sys
+import tamvex_numpy as tn
+assert "tamvex_numpy.linalg" not in sys.modules
+assert "linalg" in dir(tn)
+try:
+    la = tn.linalg
+except AttributeError as error:
+    print("absent:", error)
+else:
+    import tamvex_numpy.linalg
+    assert la is tamvex_numpy.linalg and la is tn.linalg
+    print("present:", la.det([[2.0, 0.0], [0.0, 3.0]]))
+try:
+    tn.no_such_name
+except AttributeError as error:
+    print("missing:", error)
+"""
+
+
+def test_linalg_reached_from_the_package():
+    tn = tamvex_numpy()
+    r = subprocess.run([sys.executable, "-c", LAZY], capture_output=True, text=True)
+    assert r.returncode == 0, r.stderr
+    lines = r.stdout.splitlines()
+    if hasattr(tn._core, "_linalg_solve_real"):
+        assert lines[0] == "present: 6.0000000000000000000000000000000"
+    else:
+        assert lines[0].startswith("absent: module 'tamvex_numpy' has no attribute 'linalg': ")
+        assert "without Eigen" in lines[0]
+    assert lines[1] == "missing: module 'tamvex_numpy' has no attribute 'no_such_name'"
+
+
+def test_functions_document_their_parameters():
+    import inspect
+    import pydoc
+    tn = tamvex_numpy()
+    for name in ("to_text", "from_text", "finfo"):
+        obj = getattr(tn, name)
+        params = inspect.signature(obj).parameters
+        assert params, name
+        page = pydoc.render_doc(obj, renderer=pydoc.plaintext)
+        text = inspect.getdoc(obj)
+        for p in params:
+            assert re.search(r"\b%s\b" % p, text), (name, p)
+        assert "pybind11" not in page, name
+    assert tn.__doc__.strip() and tn._core.__doc__.strip()
