@@ -103,7 +103,8 @@ v: tn.complex128 = x * 1j
 z: tn.complex128 = tn.from_text("1+2j", complex=True)
 re: tn.float128 = z.real
 mag: tn.float128 = abs(z)
-u: tn.complex128 = (z + x).conjugate() ** 2
+u: tn.complex128 = (z + x).conjugate() * z
+p: tn.float128 = x ** 2 + 2 ** x
 as_numpy: np.floating[Any] = x
 n: int = round(x) + int(np.floor(x))
 r: tn.float128 = round(x, 3)
@@ -156,11 +157,21 @@ def test_stubs_type_check(tmp_path):
         r.stdout
 
 
+# Run after GOOD: each annotated name holds what its annotation says.
+RUNTIME_TYPES = """
+for _name, _type in list(__annotations__.items()):
+    if isinstance(_type, type):
+        assert isinstance(globals()[_name], _type), (_name, type(globals()[_name]), _type)
+"""
+
+
 def test_good_program_runs(tmp_path):
     tn = tamvex_numpy()
+    program = GOOD
     if not hasattr(tn._core, "_linalg_solve_real"):
-        pytest.skip("built without tamvex_numpy.linalg")
-    (tmp_path / "good.py").write_text(GOOD)
+        # A build without tamvex_numpy.linalg runs the rest.
+        program = "".join(line + "\n" for line in GOOD.splitlines() if "tn.linalg" not in line)
+    (tmp_path / "good.py").write_text(program + RUNTIME_TYPES)
     r = subprocess.run([sys.executable, str(tmp_path / "good.py")], capture_output=True, text=True, cwd=tmp_path)
     assert r.returncode == 0, r.stderr
 

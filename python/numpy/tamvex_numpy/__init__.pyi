@@ -29,8 +29,9 @@ _Complex = Union[complex, np.complexfloating[Any, Any], tamvex.Complex128]
 # The scalar types, typed as numpy's stubs type np.float64 and np.complex128
 # (less the Python float / complex base, which these do not have): each
 # arithmetic operation with a real gives a float128, with a complex a
-# complex128, with an array an array.  The overrides of numpy's own
-# overloads, which name numpy's scalar types, differ between numpy releases.
+# complex128, with an array an array; powers are of reals only (complex
+# powers have no loop).  The overrides of numpy's own overloads, which name
+# numpy's scalar types, differ between numpy releases.
 @final
 class float128(np.floating[Any]):
     def __new__(cls, x: Union[str, SupportsFloat, SupportsIndex, tamvex.Float128] = 0, /) -> float128: ...
@@ -96,13 +97,8 @@ class float128(np.floating[Any]):
     @overload  # type: ignore[override, unused-ignore]
     def __pow__(self, other: _Real, mod: None = None, /) -> float128: ...
     @overload
-    def __pow__(self, other: _Complex, mod: None = None, /) -> complex128: ...
-    @overload
     def __pow__(self, other: NDArray[Any], mod: None = None, /) -> NDArray[Any]: ...
-    @overload  # type: ignore[override, unused-ignore]
-    def __rpow__(self, other: _Real, mod: None = None, /) -> float128: ...
-    @overload
-    def __rpow__(self, other: _Complex, mod: None = None, /) -> complex128: ...
+    def __rpow__(self, other: _Real, mod: None = None, /) -> float128: ...  # type: ignore[override, unused-ignore]
 
 @final
 class complex128(np.complexfloating[Any, Any]):
@@ -143,11 +139,6 @@ class complex128(np.complexfloating[Any, Any]):
     @overload
     def __truediv__(self, other: NDArray[Any], /) -> NDArray[Any]: ...
     def __rtruediv__(self, other: Union[_Real, _Complex], /) -> complex128: ...  # type: ignore[override, unused-ignore]
-    @overload  # type: ignore[override, unused-ignore]
-    def __pow__(self, other: Union[_Real, _Complex], mod: None = None, /) -> complex128: ...
-    @overload
-    def __pow__(self, other: NDArray[Any], mod: None = None, /) -> NDArray[Any]: ...
-    def __rpow__(self, other: Union[_Real, _Complex], mod: None = None, /) -> complex128: ...  # type: ignore[override, unused-ignore]
 
 # The DType classes, which numpy takes wherever it takes a dtype (ufuncs and
 # reductions take only these); calling one gives its one instance.
