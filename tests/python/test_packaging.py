@@ -42,7 +42,9 @@ def test_version_attribute_and_metadata():
     files = {str(f) for f in importlib.metadata.files("tamvex")}
     assert {"tamvex_numpy/__init__.py", "tamvex_numpy/py.typed", "tamvex_numpy/__init__.pyi",
             "tamvex_numpy/io.pyi", "tamvex_numpy/linalg.pyi", "tamvex.pyi"} <= files
-    if sys.version_info >= (3, 10):
+    # packages_distributions reads only top_level.txt (which a wheel of
+    # scikit-build-core has not) before CPython 3.11, the files after.
+    if sys.version_info >= (3, 11):
         owners = importlib.metadata.packages_distributions()
         assert owners["tamvex_numpy"] == ["tamvex"]
 
@@ -80,6 +82,11 @@ def test_stubtest(tmp_path):
     # DType classes have at run time.
     if "_DTypeMeta" not in (Path(numpy.__file__).parent / "__init__.pyi").read_text():
         allowed += ["tamvex_numpy.Float128DType", "tamvex_numpy.Complex128DType"]
+    # numpy 2.1 to 2.3 type complexfloating's ** without the slot's third
+    # argument (mod), which complex128 inherits (it has no complex powers
+    # of its own to type).
+    if (2, 1) <= tuple(int(p) for p in numpy.__version__.split(".")[:2]) < (2, 4):
+        allowed += ["tamvex_numpy.complex128.__pow__", "tamvex_numpy.complex128.__rpow__"]
     (tmp_path / "allowlist.txt").write_text("".join(a + "\n" for a in allowed))
     r = subprocess.run([sys.executable, "-m", "mypy.stubtest", "tamvex_numpy", "--allowlist", "allowlist.txt"],
                        capture_output=True, text=True, env=env, cwd=tmp_path)
@@ -160,7 +167,7 @@ def test_stubs_type_check(tmp_path):
 # Run after GOOD: each annotated name holds what its annotation says.
 RUNTIME_TYPES = """
 for _name, _type in list(__annotations__.items()):
-    if isinstance(_type, type):
+    if isinstance(_type, type) and not hasattr(_type, "__origin__"):
         assert isinstance(globals()[_name], _type), (_name, type(globals()[_name]), _type)
 """
 
