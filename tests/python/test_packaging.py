@@ -197,7 +197,8 @@ except AttributeError as error:
 else:
     import tamvex_numpy.linalg
     assert la is tamvex_numpy.linalg and la is tn.linalg
-    print("present:", la.det([[2.0, 0.0], [0.0, 3.0]]))
+    d = la.det([[2.0, 0.0], [0.0, 3.0]])
+    print("present:", type(d).__name__, d == 6)
 try:
     tn.no_such_name
 except AttributeError as error:
@@ -211,7 +212,7 @@ def test_linalg_reached_from_the_package():
     assert r.returncode == 0, r.stderr
     lines = r.stdout.splitlines()
     if hasattr(tn._core, "_linalg_solve_real"):
-        assert lines[0] == "present: 6.0000000000000000000000000000000"
+        assert lines[0] == "present: float128 True"
     else:
         assert lines[0].startswith("absent: module 'tamvex_numpy' has no attribute 'linalg': ")
         assert "without Eigen" in lines[0]
