@@ -179,9 +179,12 @@ def scalars(then, before):
     return since((2, 1), then, before)
 
 
-BEFORE_2_6 = since((2, 6), "works", "TypeError")    # np.dot and its users take new DTypes from numpy 2.6
+# numpy's refusal of np.dot and its users for new DTypes: TypeError up to 2.4,
+# ValueError ("dot not available for this type") in 2.5.
+DOT_REFUSED = since((2, 5), "ValueError", "TypeError")
+BEFORE_2_6 = since((2, 6), "works", DOT_REFUSED)    # np.dot and its users take new DTypes from numpy 2.6
 CORRELATE = since((2, 6), "known-broken: ValueError - numpy 2.6's np.correlate has no loop for new DTypes",
-                  "TypeError")
+                  DOT_REFUSED)
 
 # (call, reference, expected): the reference is the same call on the exact
 # values when None.  Rows that must give the very bits compare lanes(...)
@@ -284,10 +287,12 @@ ROWS = [
     ("np.quantile(x, 0.3)", None, "works"),
     ("np.average(x, weights=w)", None, scalars(REFUSED.format("TypeError"), SCALAR.format("TypeError"))),
     ("np.histogram(x, bins=3)", None,
-     since((2, 6), "known-broken: reference failed - numpy 2.6's np.histogram takes no object arrays",
+     since((2, 5), "known-broken: reference failed - numpy 2.5's np.histogram takes no object arrays",
            scalars(REFUSED.format("TypeError"), SCALAR.format("TypeError")))),
-    ("np.cov(x, y)", None, since((2, 6), "works", scalars("TypeError", SCALAR.format("AttributeError")))),
-    ("np.corrcoef(x, y)", None, scalars("TypeError", SCALAR.format("AttributeError"))),
+    ("np.cov(x, y)", None, since((2, 6), "works", since((2, 5), DOT_REFUSED,
+                                                        scalars("TypeError", SCALAR.format("AttributeError"))))),
+    ("np.corrcoef(x, y)", None, DOT_REFUSED if NP[:2] == (2, 5)
+                                else scalars("TypeError", SCALAR.format("AttributeError"))),
     ("np.nansum(xn)", None, scalars("works", NAN_SKIP)),
     ("np.nanprod(xn)", None, scalars("works", NAN_SKIP)),
     ("np.nanmean(xn)", None, scalars("works", NAN_SKIP)),
@@ -321,15 +326,15 @@ ROWS = [
      "(np.lib.format.open_memmap(TMP + '/om.npy', mode='w+', dtype=DT, shape=(8,)))", "lanes(X)",
      "known-broken: ValueError - open_memmap writes the dtype's '|O' descr, which cannot be mapped"),
     # printing
-    # numpy 2.0 (where the scalar types are not numpy's) and 2.6 print each
-    # element of a type from another module by its str; 2.1 to 2.5 format
-    # every np.floating type through its binary64 value.
+    # numpy 2.0 (where the scalar types are not numpy's), 2.5 and 2.6 print
+    # each element of a type from another module by its str; 2.1 to 2.4
+    # format every np.floating type through its binary64 value.
     ("str(p)", "'[0.1 0.3333333333333333333333333333333]'",
-     since((2, 6), "works", scalars("known-broken: wrong - numpy 2.1 to 2.5 print np.floating types with their "
+     since((2, 5), "works", scalars("known-broken: wrong - numpy 2.1 to 2.4 print np.floating types with their "
                                     "float formatting through binary64 (8 digits); tn.array2string lays out "
                                     "the texts", "works"))),
     ("str(z[[0, 2]])", "'[1+2j -2.5+0j]'",
-     since((2, 6), "works", scalars("known-broken: wrong - numpy 2.1 to 2.5 print np.complexfloating types "
+     since((2, 5), "works", scalars("known-broken: wrong - numpy 2.1 to 2.4 print np.complexfloating types "
                                     "through binary64 (8 digits)", "works"))),
     ("tn.array2string(p)", "'[0.1                               0.3333333333333333333333333333333]'", "works"),
     ("tn.array2string(z[[0, 2]])", "'[   1+2j -2.5+0j]'", "works"),
