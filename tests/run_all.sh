@@ -203,9 +203,10 @@ python_suite() {
 # the interpreter with the runtimes preloaded, under the tests of values,
 # operators, garbage arguments and crashes, and the numpy dtypes' tests
 # (tamvex_numpy without its Eigen-based linalg, whose instantiations take
-# minutes to compile under the sanitizers).  (The tests of the installed
-# package need the pip install above, and ASan's quarantine makes the
-# resident-memory check meaningless.)
+# minutes to compile under the sanitizers; and without the tests of pandas,
+# dask, matplotlib and scipy, which exercise those packages' own code).
+# (The tests of the installed package need the pip install above, and
+# ASan's quarantine makes the resident-memory check meaningless.)
 python_sanitized() {
     local dir=build/python-sanitize py fast_path
     py=$(python3 -c 'import sys; print(sys.executable)')
@@ -223,7 +224,7 @@ python_sanitized() {
         tests/python/test_float128.py tests/python/test_complex128.py \
         tests/python/test_functions.py tests/python/test_robustness.py tests/python/test_fast_path.py \
         tests/python/test_uninitialised.py tests/python/test_freelist.py tests/python/test_no_crash.py \
-        tests/python/test_base.py tests/python/numpy
+        tests/python/test_base.py tests/python/numpy --ignore=tests/python/numpy/test_numpy_tools.py
 }
 
 stage "Python module: pip wheel, auditwheel, the wheel in a new environment, then pytest"

@@ -9,7 +9,9 @@ newest (HOLD), so that the rows of tests/python_versions.sh run 1.24, 2.0,
 2.2, 2.4, 2.5 and 2.6 between them; CPython 3.11, the interpreter of the
 main stages, keeps the last hypothesis release we have that is pure Python
 (later ones carry an x86-64 extension module, which the AArch64 interpreter
-of tests/cross_platform.sh cannot load from the host's site-packages).  A package with the same version on every CPython is
+of tests/cross_platform.sh cannot load from the host's site-packages), and
+python-dateutil 2 (pandas' dependency), which the interpreter's own botocore
+asks for.  A package with the same version on every CPython is
 one line; otherwise one line per CPython with an environment marker.
 
 Usage: python3 tools/update_constraints.py   (from the repository root), then
@@ -23,7 +25,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 CPYTHONS = ["3.8", "3.9", "3.10", "3.11", "3.12", "3.13"]
-HOLD = {"3.12": ["numpy<2.6"], "3.11": ["hypothesis==6.155.2"]}
+HOLD = {"3.12": ["numpy<2.6"], "3.11": ["hypothesis==6.155.2", "python-dateutil<3"]}
 HEADER = """\
 # The exact versions of every Python package the tests install, dependencies
 # included, per CPython where they differ.  .ci/run, tests/run_all.sh,
