@@ -180,10 +180,11 @@ bash tests/fuzz/run.sh build/fuzz
 # no compiler named), with the pinned test requirements, and the Python
 # tests run there against it.
 python_suite() {
-    local wheels=$root/build/wheel venv=$root/build/wheel-venv system_eigen=/usr/share/eigen3/cmake
-    cmake -S "$root" -B build/eigen-choice -DTAMVEX_BUILD_PYTHON=ON \
-        -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" | grep -F "with the Eigen" | tee /dev/stderr \
-        | grep -qF "of $system_eigen"
+    local wheels=$root/build/wheel venv=$root/build/wheel-venv system_eigen=/usr/share/eigen3/cmake choice
+    choice=$(cmake -S "$root" -B build/eigen-choice -DTAMVEX_BUILD_PYTHON=ON \
+        -Dpybind11_DIR="$(python3 -m pybind11 --cmakedir)" | grep -F "with the Eigen")
+    echo "$choice"
+    grep -qF "of $system_eigen" <<<"$choice"
     rm -rf "$wheels" "$venv"
     python3 -m pip wheel --no-build-isolation --no-deps --quiet -w "$wheels" \
         --config-settings=build-dir="$root/build/wheel-build" \
