@@ -969,29 +969,27 @@ int ready(PyTypeObject *t, const char *name, const char *doc, PyTypeObject *base
 PyObject *real_to_object(const tvx::float128 &x) { return new_real(x); }
 PyObject *complex_to_object(const tvx::complex128 &z) { return new_complex(z); }
 
-PyObject *tamvex_real_object(const tvx::float128 &x)
+namespace {
+
+// v as a new object of the module tamvex's class for it (named `what` in
+// the error when pybind11 cannot make one), or null with the error set.
+template <class T>
+PyObject *tamvex_object(const T &v, const char *what)
 {
     try {
-        return py::cast(x).release().ptr();
+        return py::cast(v).release().ptr();
     } catch (py::error_already_set &e) {
         e.restore();
     } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "tamvex_numpy: could not make a tamvex.Float128");
+        PyErr_Format(PyExc_RuntimeError, "tamvex_numpy: could not make a %s", what);
     }
     return nullptr;
 }
 
-PyObject *tamvex_complex_object(const tvx::complex128 &z)
-{
-    try {
-        return py::cast(z).release().ptr();
-    } catch (py::error_already_set &e) {
-        e.restore();
-    } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "tamvex_numpy: could not make a tamvex.Complex128");
-    }
-    return nullptr;
-}
+}  // namespace
+
+PyObject *tamvex_real_object(const tvx::float128 &x) { return tamvex_object(x, "tamvex.Float128"); }
+PyObject *tamvex_complex_object(const tvx::complex128 &z) { return tamvex_object(z, "tamvex.Complex128"); }
 
 namespace {
 
