@@ -16,6 +16,12 @@
 //     (the second operand when they compare equal, as numpy's float64).
 //   fmax/fmin: the non-NaN operand when one is NaN, else as maximum/minimum.
 //   isfinite, signbit, copysign: tvx::isfinite, signbit, copysign.
+//   log10, log2, exp2, expm1, log1p, arcsinh, arccosh, arctanh: the
+//     accurate family (tvx::acc, tamvex_accurate.hpp), with its special
+//     values (those of C99 Annex F, as numpy's float64).
+//   reciprocal: 1 / x, the class-layer division (the bits of divide).
+//   deg2rad, rad2deg: x times pi/180 or 180/pi rounded to a pair.
+//   fabs: |x|, as absolute.
 // Comparisons are those of the class layer (tamvex_cmp; every comparison
 // with NaN is false except !=).  hypot is tvx::hypot (through its kernel);
 // cbrt is double-double accurate (extra_math.hpp).
@@ -78,6 +84,29 @@ inline F fmin_of(F a, F b) { return tvx::isnan(b) ? a : tvx::isnan(a) ? b : mini
 inline F copysign_of(F x, F y) { return tvx::copysign(x, y); }
 inline bool isfinite_of(F x) { return tvx::isfinite(x); }
 inline bool signbit_of(F x) { return tvx::signbit(x); }
+
+// 1 / x by the class-layer division, the bits np.divide gives for 1 / x.
+inline F reciprocal_of(F x) { return F(1.0) / x; }
+
+// pi/180 = 0.0174532925199432957692369076848861271344... and
+// 180/pi = 57.2957795130823208767981548141051703324...: each rounded to a
+// pair (hi the nearest double, lo the nearest double to the rest), so
+// within 2^-107 relative of the real constant.
+inline const F degree_in_radians = tamvex_from_hi_lo(0x1.1df46a2529d39p-6, 0x1.5c1d8becdd291p-62);
+inline const F radian_in_degrees = tamvex_from_hi_lo(0x1.ca5dc1a63c1f8p+5, -0x1.1e7ab456405f9p-49);
+
+// x times the positive constant c: the double-double product (one tvx
+// multiplication, within a few units of 2^-106 of the exact product with
+// the real constant).  A zero product takes the sign of x, as float64's
+// (the tvx product of -0 or of an underflowing negative x is +0);
+// infinities stay infinite, NaN stays NaN.
+inline F scaled_by(F x, const F &c)
+{
+    const F p = x * c;
+    return p == F(0.0) ? tvx::copysign(p, x) : p;
+}
+inline F deg2rad_of(F x) { return scaled_by(x, degree_in_radians); }
+inline F rad2deg_of(F x) { return scaled_by(x, radian_in_degrees); }
 
 inline void store_double(char *p, double d) { store_real(p, F(d)); }
 
