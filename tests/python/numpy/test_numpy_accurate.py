@@ -1,0 +1,224 @@
+"""The float128 ufuncs of the accurate family and their numpy companions
+(log10, log2, exp2, expm1, log1p, arcsinh, arccosh, arctanh, reciprocal,
+deg2rad, rad2deg, fabs): numpy float64's special values (signs of zero,
+NaN, infinities, domain errors) on a table of edge doubles; values within
+their bounds of mpmath at 300 bits on random operands spread by exponent
+over each domain; the same bits whatever the layout (contiguous, strided,
+reversed, unaligned, out=, where=) and on the 0-d scalar path.
+
+Errors are in units of u2 = 2^-106 relative to the exact result, for
+results of at least 2^-969 in magnitude (below, the trailing part of a
+pair is subnormal and the error is counted in units of 2^-1074 absolute)."""
+
+import math
+import random
+
+import mpmath
+import numpy as np
+import pytest
+
+import tamvex_numpy as tn
+from numpy_helpers import EDGE_PAIRS, MAX, TINY, bits, normalised, random_pairs, real_array
+
+mp = mpmath.mp
+U2 = mpmath.mpf(2) ** -106
+SMALLEST_FULL = mpmath.mpf(2) ** -969
+
+
+def near_one(rng, count, sign):
+    """1 + sign 2^-k (k = 1..100) with a random trailing part."""
+    out = []
+    for _ in range(count):
+        k = rng.randint(1, 100)
+        d = math.ldexp(rng.random() + 0.5, -k)
+        out.append(normalised(1.0 + sign * d, sign * d - ((1.0 + sign * d) - 1.0)))
+    return out
+
+
+def positive(lo, hi):
+    return lambda rng, n: random_pairs(rng, n, lo, hi, sign=False)
+
+
+def signed(lo, hi):
+    return lambda rng, n: random_pairs(rng, n, lo, hi)
+
+
+def above_one(rng, n):
+    """1 + t for t > 0 over many binades, plus values near 1."""
+    out = [normalised(1.0 + hi, lo) for hi, lo in random_pairs(rng, n // 2, -50, 1000, sign=False)]
+    return out + near_one(rng, n - len(out), 1)
+
+
+def inside_unit(rng, n):
+    """|x| < 1: tiny values and values near +-1."""
+    out = random_pairs(rng, n // 2, -1000, -1)
+    return out + [(-hi, -lo) if rng.random() < 0.5 else (hi, lo) for hi, lo in near_one(rng, n - len(out), -1)]
+
+
+def above_minus_one(rng, n):
+    out = random_pairs(rng, n // 2, -1000, 1000, sign=False)
+    return out + [(-hi, -lo) for hi, lo in random_pairs(rng, n - len(out), -1000, -1, sign=False)]
+
+
+# name: (exact function, random operands, bound in u2).  The accurate
+# family's stated bounds: 2 u2, 3 u2 for the inverse hyperbolic functions.
+# reciprocal is the class layer's division, stated below 15 u2; deg2rad and
+# rad2deg one product, stated below 4 u2, with a constant within 2^-107
+# relative of the real one: 5 u2.  fabs is exact.
+CASES = {
+    "log10": (mpmath.log10, positive(-1074, 1023), 2),
+    "log2": (lambda x: mpmath.log(x, 2), positive(-1074, 1023), 2),
+    "exp2": (lambda x: mpmath.power(2, x), signed(-100, 9), 2),
+    "expm1": (mpmath.expm1, lambda rng, n: [p for p in signed(-1000, 9)(rng, n) if p[0] < 709], 2),
+    "log1p": (mpmath.log1p, above_minus_one, 2),
+    "arcsinh": (mpmath.asinh, signed(-1000, 1023), 3),
+    "arccosh": (mpmath.acosh, above_one, 3),
+    "arctanh": (mpmath.atanh, inside_unit, 3),
+    "reciprocal": (lambda x: 1 / x, signed(-968, 968), 15),
+    "deg2rad": (lambda x: x * mpmath.pi / 180, signed(-960, 1023), 5),
+    "rad2deg": (lambda x: x * 180 / mpmath.pi, signed(-1000, 1017), 5),
+    "fabs": (abs, signed(-1074, 1023), 0),
+}
+
+# Edge doubles: zeros, infinities, NaN, the extremes, the domain edges.
+EDGES = [0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 0.5, -0.5, math.inf, -math.inf, math.nan, TINY, -TINY, MAX, -MAX,
+         1e-300, -1e-300, 2.2250738585072014e-308, 1e300, -1e300, 100.0, 1e-20, -1e-20, 1.5, -1.5,
+         math.nextafter(1.0, 2.0), math.nextafter(1.0, 0.0), -math.nextafter(1.0, 0.0),
+         -math.nextafter(1.0, 2.0), 709.5, -709.5, 745.0, -745.0, 1023.5, -1022.0, -1100.0, 1100.0]
+
+
+def exact(pair):
+    return mpmath.mpf(pair[0]) + mpmath.mpf(pair[1])
+
+
+def pairs_of(a):
+    return [tuple(p) for p in np.ascontiguousarray(a).view(np.float64).reshape(-1, 2).tolist()]
+
+
+def error(got, ref):
+    """got's error in u2 relative to ref, or in units of 2^-1074 where the
+    result is smaller than 2^-969."""
+    diff = abs(exact(got) - ref)
+    if abs(ref) < SMALLEST_FULL:
+        return diff / mpmath.mpf(TINY)
+    return diff / abs(ref) / U2
+
+
+def worst(name, operands):
+    fn, _, _ = CASES[name]
+    got = pairs_of(getattr(np, name)(real_array(operands)))
+    with mpmath.workprec(300):
+        return max(((error(g, fn(exact(x))), x, g) for x, g in zip(operands, got)
+                    if abs(fn(exact(x))) >= SMALLEST_FULL), default=(0, None, None))
+
+
+@pytest.mark.parametrize("name", CASES)
+def test_special_values_are_numpy_float64s(name):
+    """Where float64's result is NaN, infinite or zero, the float128 result
+    is the same (the sign of a zero too); finite results are within the
+    bound of the exact value (the leading part of the exact result where it
+    is below 2^-969)."""
+    ufunc = getattr(np, name)
+    with np.errstate(all="ignore"):
+        want = ufunc(np.array(EDGES))
+    got = pairs_of(ufunc(np.array(EDGES).astype(tn.float128)))
+    fn, _, bound = CASES[name]
+    for x, w, g in zip(EDGES, want.tolist(), got):
+        if math.isnan(w):
+            assert math.isnan(g[0]), (name, x, g)
+        elif math.isinf(w) or w == 0:
+            assert (g[0], math.copysign(1, g[0])) == (w, math.copysign(1, w)), (name, x, g, w)
+            assert g[1] == 0 or not math.isfinite(g[0]), (name, x, g)
+        else:
+            with mpmath.workprec(300):
+                assert error(g, fn(mpmath.mpf(x))) <= max(bound, 1), (name, x, g)
+
+
+@pytest.mark.parametrize("name", CASES)
+def test_values_within_the_bound(name):
+    """A few hundred random operands over the domain, by exponent, with a
+    full trailing part."""
+    _, sample, bound = CASES[name]
+    err, x, g = worst(name, sample(random.Random(name), 300))
+    assert err <= bound, (name, float(err), x, g)
+
+
+def test_fabs_is_absolute():
+    a = real_array(EDGE_PAIRS)
+    assert bits(np.fabs(a)) == bits(np.absolute(a))
+
+
+def test_deg2rad_and_rad2deg_of_exact_angles():
+    """180 degrees are pi radians within the bound; a turn back and forth
+    stays within a few u2."""
+    a = np.array([180.0, 90.0, -45.0, 360.0]).astype(tn.float128)
+    with mpmath.workprec(300):
+        for deg, g in zip([180, 90, -45, 360], pairs_of(np.deg2rad(a))):
+            assert error(g, mpmath.pi * deg / 180) <= 5
+        for g, x in zip(pairs_of(np.rad2deg(np.deg2rad(a))), [180, 90, -45, 360]):
+            assert error(g, mpmath.mpf(x)) <= 10
+
+
+def layouts(a):
+    """The same elements laid out contiguously, with a stride of two
+    elements, reversed, and at an odd byte address."""
+    n = len(a)
+    spread = np.empty(2 * n, dtype=a.dtype)
+    spread[::2] = a
+    backwards = np.empty(n, dtype=a.dtype)
+    backwards[::-1] = a
+    raw = np.zeros(n * a.itemsize + 1, dtype=np.uint8)
+    odd = raw[1:].view(a.dtype)
+    odd[...] = a
+    return {"strided": spread[::2], "reversed": backwards[::-1], "unaligned": odd}
+
+
+OPERANDS = real_array(EDGE_PAIRS + [(x, 0.0) for x in EDGES]
+                      + random_pairs(random.Random(7), 60, -40, 40)
+                      + near_one(random.Random(8), 20, 1) + near_one(random.Random(9), 20, -1))
+
+
+@pytest.mark.parametrize("name", CASES)
+def test_every_layout_gives_the_same_bits(name):
+    """Strided, reversed and unaligned inputs, a strided out= and where=
+    give the bits of the contiguous loop, element by element."""
+    ufunc = getattr(np, name)
+    want = bits(ufunc(OPERANDS))
+    for layout, a in layouts(OPERANDS).items():
+        assert bits(ufunc(a)) == want, (name, layout)
+    n = len(OPERANDS)
+    out = np.zeros(2 * n, dtype=OPERANDS.dtype)
+    ufunc(OPERANDS, out=out[::2])
+    assert bits(out[::2]) == want
+    assert bits(out[1::2]) == bits(np.zeros(n, dtype=OPERANDS.dtype))
+    mask = np.arange(n) % 3 == 0
+    kept = real_array([(-7.0, 2.0 ** -60)] * n)
+    ufunc(OPERANDS, out=kept, where=mask)
+    untouched = bits(real_array([(-7.0, 2.0 ** -60)]))[0]
+    assert bits(kept) == [w if m else untouched for w, m in zip(want, mask)]
+
+
+def element(r):
+    """A float128 scalar as a one-element array."""
+    a = np.empty(1, dtype=np.dtype(tn.float128))
+    a[0] = r
+    return a
+
+
+@pytest.mark.parametrize("name", CASES)
+def test_scalar_path(name):
+    """A 0-d array and a float128 scalar give the bits of the array loop."""
+    ufunc = getattr(np, name)
+    x = real_array([(0.75, 2.0 ** -60)])
+    want = bits(ufunc(x))
+    assert bits(ufunc(x.reshape(())).reshape(1)) == want
+    r = ufunc(x[0])
+    assert isinstance(r, tn.float128)
+    assert bits(element(r)) == want
+
+
+def test_log10_of_a_scalar():
+    r = np.log10(element(100)[0])
+    assert isinstance(r, tn.float128)
+    with mpmath.workprec(300):
+        assert error(pairs_of(element(r))[0], mpmath.mpf(2)) <= 2
