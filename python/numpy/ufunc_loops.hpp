@@ -18,6 +18,7 @@ enum class shape {
     predicate,   // T -> bool
     compare,     // T, T -> bool
     modulus,     // complex128 -> float128
+    split,       // T -> T, T
 };
 
 struct loop_spec {

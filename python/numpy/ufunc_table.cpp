@@ -89,6 +89,7 @@ const ufunc_row rows[] = {
     {"deg2rad",       mixed::none,    r::unary<r::deg2rad_of>(),              no_loop},
     {"rad2deg",       mixed::none,    r::unary<r::rad2deg_of>(),              no_loop},
     {"fabs",          mixed::none,    r::unary<tvx::abs>(),                   no_loop},
+    {"modf",          mixed::none,    r::split<r::modf_of>(),                 no_loop},
     // The gufuncs' loops are registered by ufuncs_linear.cpp.
     {"matmul",        mixed::same,    no_loop,                                no_loop},
     {"vecdot",        mixed::same,    no_loop,                                no_loop},
@@ -104,6 +105,7 @@ int register_loop(const char *name, const loop_spec &l, PyArray_DTypeMeta *T)
     case shape::binary: return add_loop(name, {T, T, T}, 2, l.loop, l.initial, l.reorderable);
     case shape::predicate: return add_loop(name, {T, B}, 1, l.loop, l.initial, l.reorderable);
     case shape::compare: return add_loop(name, {T, T, B}, 2, l.loop, l.initial, l.reorderable);
+    case shape::split: return add_loop(name, {T, T, T}, 1, l.loop, l.initial, l.reorderable);
     case shape::modulus: return add_loop(name, {T, &Float128DType}, 1, l.loop, l.initial, l.reorderable);
     }
     return 0;

@@ -22,6 +22,7 @@
 //   reciprocal: 1 / x, the class-layer division (the bits of divide).
 //   deg2rad, rad2deg: x times pi/180 or 180/pi rounded to a pair.
 //   fabs: |x|, as absolute.
+//   modf: (x - trunc(x), trunc(x)), both exact (modf_of).
 // Comparisons are those of the class layer (tamvex_cmp; every comparison
 // with NaN is false except !=).  hypot is tvx::hypot (through its kernel);
 // cbrt is double-double accurate (extra_math.hpp).
@@ -108,6 +109,58 @@ inline F scaled_by(F x, const F &c)
 inline F deg2rad_of(F x) { return scaled_by(x, degree_in_radians); }
 inline F rad2deg_of(F x) { return scaled_by(x, radian_in_degrees); }
 
+// The two-sum of a and b as a pair: a + b exactly, normalised.
+inline F two_sum(double a, double b)
+{
+    const double s = a + b;
+    return tamvex_from_hi_lo(s, _tamvex_two_sum_err(a, b, s));
+}
+
+// modf: the fractional part x - trunc(x) with the sign of x (a zero one
+// included) and the integral part trunc(x) (tvx::acc::trunc), as float64's
+// modf: (+-0, +-inf) for +-inf, (NaN, NaN) for NaN.  Exact for a
+// normalised pair: hi - trunc(hi) and lo - trunc(lo) are exact (the
+// fractional part of a double is a double), and so is their two-sum f, of
+// magnitude below 1; x - f = trunc(hi) + trunc(lo) is an integer.  Where f
+// is of the sign of x, it is the fractional part; otherwise hi is an
+// integer (a fractional hi outweighs lo twice over) and f = lo - trunc(lo),
+// one double, and the fractional part is f + sign(x), one more two-sum.
+inline F fraction_of(F x)
+{
+    double hi, lo;
+    x.extract(hi, lo);
+    if (std::isinf(hi))
+        return F(std::copysign(0.0, hi));
+    F f = two_sum(hi - std::trunc(hi), lo - std::trunc(lo));
+    double fhi, flo;
+    f.extract(fhi, flo);
+    if (fhi != 0.0 && std::signbit(fhi) != std::signbit(hi))
+        f = two_sum(std::copysign(1.0, hi), fhi);
+    return f == F(0.0) ? F(std::copysign(0.0, hi)) : f;
+}
+
+// A loop of a function of one float128 with two float128 results (modf).
+template <void (*Fn)(F, F &, F &)>
+int split_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dimensions, const npy_intp *strides,
+               NpyAuxData *)
+{
+    const char *a = data[0];
+    char *o1 = data[1], *o2 = data[2];
+    for (npy_intp i = 0; i < dimensions[0]; ++i, a += strides[0], o1 += strides[1], o2 += strides[2]) {
+        F r1, r2;
+        Fn(load_real(a), r1, r2);
+        store_real(o1, r1);
+        store_real(o2, r2);
+    }
+    return 0;
+}
+
+inline void modf_of(F x, F &fraction, F &integral)
+{
+    fraction = fraction_of(x);
+    integral = tvx::acc::trunc(x);
+}
+
 inline void store_double(char *p, double d) { store_real(p, F(d)); }
 
 // add with the output being the first input at stride 0 is numpy's
@@ -136,6 +189,8 @@ template <F (*Fn)(F, F)>
 constexpr loop_spec binary(bool reorderable = false) { return {shape::binary, binary_loop<F, F, F, Fn>, nullptr, reorderable}; }
 template <bool (*Fn)(F)>
 constexpr loop_spec predicate() { return {shape::predicate, unary_loop<bool, F, Fn>, nullptr, false}; }
+template <void (*Fn)(F, F &, F &)>
+constexpr loop_spec split() { return {shape::split, split_loop<Fn>, nullptr, false}; }
 constexpr loop_spec add() { return {shape::binary, add_loop_with_sum, empty_initial<0, store_double>, true}; }
 constexpr loop_spec multiply() { return {shape::binary, lanes_binary_loop<&K::multiply>, empty_initial<1, store_double>, true}; }
 

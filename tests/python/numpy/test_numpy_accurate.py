@@ -18,7 +18,7 @@ import numpy as np
 import pytest
 
 import tamvex_numpy as tn
-from numpy_helpers import EDGE_PAIRS, MAX, TINY, bits, normalised, random_pairs, real_array
+from numpy_helpers import EDGE_PAIRS, MAX, TINY, bits, f64_bits, lane, normalised, random_pairs, real_array, value
 
 mp = mpmath.mp
 U2 = mpmath.mpf(2) ** -106
@@ -178,24 +178,59 @@ OPERANDS = real_array(EDGE_PAIRS + [(x, 0.0) for x in EDGES]
                       + near_one(random.Random(8), 20, 1) + near_one(random.Random(9), 20, -1))
 
 
-@pytest.mark.parametrize("name", CASES)
+def results(ufunc, *args, **kwargs):
+    r = ufunc(*args, **kwargs)
+    return r if isinstance(r, tuple) else (r,)
+
+
+SPLITTING = ["modf"]
+
+
+@pytest.mark.parametrize("name", list(CASES) + SPLITTING)
 def test_every_layout_gives_the_same_bits(name):
-    """Strided, reversed and unaligned inputs, a strided out= and where=
-    give the bits of the contiguous loop, element by element."""
+    """Strided, reversed and unaligned inputs, strided outputs (out=) and
+    where= give the bits of the contiguous loop, element by element."""
     ufunc = getattr(np, name)
-    want = bits(ufunc(OPERANDS))
+    want = [bits(r) for r in results(ufunc, OPERANDS)]
     for layout, a in layouts(OPERANDS).items():
-        assert bits(ufunc(a)) == want, (name, layout)
+        assert [bits(r) for r in results(ufunc, a)] == want, (name, layout)
     n = len(OPERANDS)
-    out = np.zeros(2 * n, dtype=OPERANDS.dtype)
-    ufunc(OPERANDS, out=out[::2])
-    assert bits(out[::2]) == want
-    assert bits(out[1::2]) == bits(np.zeros(n, dtype=OPERANDS.dtype))
+    outs = [np.zeros(2 * n, dtype=OPERANDS.dtype) for _ in want]
+    ufunc(OPERANDS, out=tuple(o[::2] for o in outs))
+    zeros = bits(np.zeros(n, dtype=OPERANDS.dtype))
+    assert [bits(o[::2]) for o in outs] == want and all(bits(o[1::2]) == zeros for o in outs)
     mask = np.arange(n) % 3 == 0
-    kept = real_array([(-7.0, 2.0 ** -60)] * n)
-    ufunc(OPERANDS, out=kept, where=mask)
+    kept = [real_array([(-7.0, 2.0 ** -60)] * n) for _ in want]
+    ufunc(OPERANDS, out=tuple(kept), where=mask)
     untouched = bits(real_array([(-7.0, 2.0 ** -60)]))[0]
-    assert bits(kept) == [w if m else untouched for w, m in zip(want, mask)]
+    for k, w in zip(kept, want):
+        assert bits(k) == [e if m else untouched for e, m in zip(w, mask)]
+
+
+def test_modf_of_edges_is_float64s():
+    """On doubles the parts are doubles: float64's, signs of zero included
+    (a NaN's trailing part is left open)."""
+    with np.errstate(all="ignore"):
+        want = np.modf(np.array(EDGES))
+    for got, w in zip(np.modf(np.array(EDGES).astype(tn.float128)), want):
+        for g, d in zip(bits(got), w.tolist()):
+            assert g[0] == lane(f64_bits(d)) and (g[1] == 0 or math.isnan(d)), (g, d)
+
+
+def test_modf_is_exact():
+    """x = fraction + integral exactly, |fraction| < 1 with the sign of x,
+    integral an integer: against exact rationals, pairs with a full trailing
+    part over many binades, integers with a trailing fraction of the other
+    sign."""
+    ops = ([p for p in EDGE_PAIRS if all(map(math.isfinite, p)) and normalised(*p) == p]
+           + random_pairs(random.Random(3), 300, -80, 120)
+           + [(2.0 ** 60, -0.25), (-2.0 ** 60, 0.25), (1.0, -2.0 ** -60), (-1.0, 2.0 ** -60),
+              (2.0 ** 53, -0.5), (3.0, -2.0 ** -80), (-(2.0 ** 100), 2.0 ** 40 + 0.5), (0.5, -2.0 ** -60)])
+    fraction, integral = np.modf(real_array(ops))
+    for x, f, i in zip(ops, pairs_of(fraction), pairs_of(integral)):
+        fv, iv, xv = value(f), value(i), value(x)
+        assert fv + iv == xv and abs(fv) < 1 and iv.denominator == 1, (x, f, i)
+        assert math.copysign(1, f[0]) == math.copysign(1, x[0]), (x, f)
 
 
 def element(r):
@@ -205,16 +240,16 @@ def element(r):
     return a
 
 
-@pytest.mark.parametrize("name", CASES)
+@pytest.mark.parametrize("name", list(CASES) + SPLITTING)
 def test_scalar_path(name):
     """A 0-d array and a float128 scalar give the bits of the array loop."""
     ufunc = getattr(np, name)
-    x = real_array([(0.75, 2.0 ** -60)])
-    want = bits(ufunc(x))
-    assert bits(ufunc(x.reshape(())).reshape(1)) == want
-    r = ufunc(x[0])
-    assert isinstance(r, tn.float128)
-    assert bits(element(r)) == want
+    x = real_array([(-2.75, 2.0 ** -60)])
+    want = [bits(r) for r in results(ufunc, x)]
+    assert [bits(r.reshape(1)) for r in results(ufunc, x.reshape(()))] == want
+    for r, w in zip(results(ufunc, x[0]), want):
+        assert isinstance(r, tn.float128)
+        assert bits(element(r)) == w
 
 
 def test_log10_of_a_scalar():
