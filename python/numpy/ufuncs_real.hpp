@@ -23,6 +23,8 @@
 //   deg2rad, rad2deg: x times pi/180 or 180/pi rounded to a pair.
 //   fabs: |x|, as absolute.
 //   modf: (x - trunc(x), trunc(x)), both exact (modf_of).
+//   ldexp, frexp: x 2^n and (m, e) with x = m 2^e, |m| in [1/2, 1), both
+//     parts scaled by the same power of two (times_power_of_two, frexp_of).
 // Comparisons are those of the class layer (tamvex_cmp; every comparison
 // with NaN is false except !=).  hypot is tvx::hypot (through its kernel);
 // cbrt is double-double accurate (extra_math.hpp).
@@ -35,6 +37,7 @@
 #define TAMVEX_NUMPY_UFUNCS_REAL_HPP
 
 #include <cmath>
+#include <cstring>
 
 #include "extra_math.hpp"
 #include "tamvex_accurate.hpp"
@@ -161,6 +164,89 @@ inline void modf_of(F x, F &fraction, F &integral)
     integral = tvx::acc::trunc(x);
 }
 
+// x 2^n, the nearest pair (ldexp of float64, for a pair).  Both parts
+// scale exactly unless they fall below 2^-1022.  A trailing part that does
+// is rounded once by std::ldexp to the multiples of 2^-1074, which is the
+// nearest pair, its leading part being exact; the two-sum renormalises.  A
+// leading part that does: the result is below 2^-1022 and is one double,
+// hi + lo rounded to a multiple of 2^-1074 to nearest, ties to even.  At
+// the scale 2^(n + 1074), where that multiple is an integer, H = hi 2^(n +
+// 1074) is exact (or below 2^-1022, rounding to zero anyway) and below
+// 2^52, and lo moves H + lo by at most half an ulp of H: the integer
+// nearest to H, or at a half-integer H the one on the side of lo.  Zeros,
+// infinities and NaN are returned as they are; overflow gives {+-inf, 0}.
+// n is clamped to +-2200, beyond which every finite non-zero pair
+// overflows or rounds to zero.
+inline F times_power_of_two(F x, long long n)
+{
+    double hi, lo;
+    x.extract(hi, lo);
+    if (hi == 0.0 || !std::isfinite(hi))
+        return x;
+    const int k = static_cast<int>(n < -2200 ? -2200 : n > 2200 ? 2200 : n);
+    const double h = std::ldexp(hi, k);
+    if (std::isinf(h))
+        return F(h);
+    if (std::fabs(h) >= 0x1p-1022)
+        return two_sum(h, std::ldexp(lo, k));
+    const double H = std::ldexp(hi, k + 1074);
+    double R = std::rint(H);
+    if (H - std::floor(H) == 0.5 && lo != 0.0)
+        R = lo > 0.0 ? std::ceil(H) : std::floor(H);
+    return F(std::copysign(std::ldexp(R, -1074), hi));
+}
+
+// frexp: m and e with x = m 2^e and |m| in [1/2, 1) (m = x and e = 0 for
+// zeros, infinities and NaN, as float64's).  e is first that of hi; m =
+// x 2^-e (times_power_of_two: exact unless its trailing part falls below
+// 2^-1074, then the nearest pair).  Where hi is a power of two and lo (as
+// scaled) of the other sign, |m| is below 1/2: m doubles (exactly) and e
+// decreases.
+inline F frexp_of(F x, int &e)
+{
+    double hi, lo;
+    x.extract(hi, lo);
+    e = 0;
+    if (hi == 0.0 || !std::isfinite(hi))
+        return x;
+    std::frexp(hi, &e);
+    F m = times_power_of_two(x, -e);
+    m.extract(hi, lo);
+    if (std::fabs(hi) == 0.5 && lo != 0.0 && std::signbit(lo) != std::signbit(hi)) {
+        --e;
+        m = tamvex_from_hi_lo(2.0 * hi, 2.0 * lo);
+    }
+    return m;
+}
+
+template <class I>
+int ldexp_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dimensions, const npy_intp *strides,
+               NpyAuxData *)
+{
+    const char *a = data[0], *b = data[1];
+    char *o = data[2];
+    for (npy_intp i = 0; i < dimensions[0]; ++i, a += strides[0], b += strides[1], o += strides[2]) {
+        I n;
+        std::memcpy(&n, b, sizeof n);
+        store_real(o, times_power_of_two(load_real(a), n));
+    }
+    return 0;
+}
+
+inline int frexp_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dimensions,
+                      const npy_intp *strides, NpyAuxData *)
+{
+    const char *a = data[0];
+    char *o1 = data[1], *o2 = data[2];
+    for (npy_intp i = 0; i < dimensions[0]; ++i, a += strides[0], o1 += strides[1], o2 += strides[2]) {
+        int e;
+        store_real(o1, frexp_of(load_real(a), e));
+        const npy_int32 e32 = e;
+        std::memcpy(o2, &e32, sizeof e32);
+    }
+    return 0;
+}
+
 inline void store_double(char *p, double d) { store_real(p, F(d)); }
 
 // add with the output being the first input at stride 0 is numpy's
@@ -191,6 +277,9 @@ template <bool (*Fn)(F)>
 constexpr loop_spec predicate() { return {shape::predicate, unary_loop<bool, F, Fn>, nullptr, false}; }
 template <void (*Fn)(F, F &, F &)>
 constexpr loop_spec split() { return {shape::split, split_loop<Fn>, nullptr, false}; }
+constexpr loop_spec ldexp32() { return {shape::scale_int32, ldexp_loop<npy_int32>, nullptr, false}; }
+constexpr loop_spec ldexp64() { return {shape::scale_int64, ldexp_loop<npy_int64>, nullptr, false}; }
+constexpr loop_spec frexp() { return {shape::mantissa_exponent, frexp_loop, nullptr, false}; }
 constexpr loop_spec add() { return {shape::binary, add_loop_with_sum, empty_initial<0, store_double>, true}; }
 constexpr loop_spec multiply() { return {shape::binary, lanes_binary_loop<&K::multiply>, empty_initial<1, store_double>, true}; }
 

@@ -12,6 +12,7 @@ pair is subnormal and the error is counted in units of 2^-1074 absolute)."""
 
 import math
 import random
+from fractions import Fraction
 
 import mpmath
 import numpy as np
@@ -183,7 +184,12 @@ def results(ufunc, *args, **kwargs):
     return r if isinstance(r, tuple) else (r,)
 
 
-SPLITTING = ["modf"]
+def contents(a):
+    """The lanes of a float128 array (bits), the values of another."""
+    return bits(a) if a.dtype == np.dtype(tn.float128) else np.asarray(a).reshape(-1).tolist()
+
+
+SPLITTING = ["modf", "frexp"]
 
 
 @pytest.mark.parametrize("name", list(CASES) + SPLITTING)
@@ -191,20 +197,21 @@ def test_every_layout_gives_the_same_bits(name):
     """Strided, reversed and unaligned inputs, strided outputs (out=) and
     where= give the bits of the contiguous loop, element by element."""
     ufunc = getattr(np, name)
-    want = [bits(r) for r in results(ufunc, OPERANDS)]
+    first = results(ufunc, OPERANDS)
+    want = [contents(r) for r in first]
     for layout, a in layouts(OPERANDS).items():
-        assert [bits(r) for r in results(ufunc, a)] == want, (name, layout)
+        assert [contents(r) for r in results(ufunc, a)] == want, (name, layout)
     n = len(OPERANDS)
-    outs = [np.zeros(2 * n, dtype=OPERANDS.dtype) for _ in want]
+    outs = [np.zeros(2 * n, dtype=r.dtype) for r in first]
     ufunc(OPERANDS, out=tuple(o[::2] for o in outs))
-    zeros = bits(np.zeros(n, dtype=OPERANDS.dtype))
-    assert [bits(o[::2]) for o in outs] == want and all(bits(o[1::2]) == zeros for o in outs)
+    assert [contents(o[::2]) for o in outs] == want
+    assert all(contents(o[1::2]) == contents(np.zeros(n, dtype=o.dtype)) for o in outs)
     mask = np.arange(n) % 3 == 0
-    kept = [real_array([(-7.0, 2.0 ** -60)] * n) for _ in want]
+    kept = [np.full(n, 7, dtype=r.dtype) for r in first]
     ufunc(OPERANDS, out=tuple(kept), where=mask)
-    untouched = bits(real_array([(-7.0, 2.0 ** -60)]))[0]
     for k, w in zip(kept, want):
-        assert bits(k) == [e if m else untouched for e, m in zip(w, mask)]
+        untouched = contents(np.full(1, 7, dtype=k.dtype))[0]
+        assert contents(k) == [e if m else untouched for e, m in zip(w, mask)]
 
 
 def test_modf_of_edges_is_float64s():
@@ -233,6 +240,87 @@ def test_modf_is_exact():
         assert math.copysign(1, f[0]) == math.copysign(1, x[0]), (x, f)
 
 
+def test_frexp_of_edges_is_float64s():
+    with np.errstate(all="ignore"):
+        mantissa, exponent = np.frexp(np.array(EDGES))
+    m, e = np.frexp(np.array(EDGES).astype(tn.float128))
+    assert e.dtype == exponent.dtype and e.tolist() == exponent.tolist()
+    for g, d in zip(bits(m), mantissa.tolist()):
+        assert g[0] == lane(f64_bits(d)) and (g[1] == 0 or math.isnan(d)), (g, d)
+
+
+SCALINGS = [-2200, -1200, -1175, -1100, -1075, -1074, -1060, -1000, -3, 0, 1, 3, 900, 1024, 1100, 2200]
+
+
+def test_ldexp_of_edges_is_float64s():
+    """On doubles, x 2^n is float64's (one double, rounded once) for every
+    n: overflow to infinity, underflow to subnormals and zeros with the
+    sign of x."""
+    x = np.array(EDGES)
+    for n in SCALINGS:
+        with np.errstate(all="ignore"):
+            want = np.ldexp(x, n)
+        for g, d in zip(bits(np.ldexp(x.astype(tn.float128), n)), want.tolist()):
+            assert g[0] == lane(f64_bits(d)) and (g[1] == 0 or math.isnan(d)), (n, g, d)
+
+
+def scaled_operands():
+    return ([p for p in EDGE_PAIRS if all(map(math.isfinite, p)) and normalised(*p) == p]
+            + random_pairs(random.Random(11), 200, -1074, 1023)
+            + [(2.0 ** 100, 2.0 ** -1074), (2.0 ** 100, -(2.0 ** -1074)), (3.0, 2.0 ** -60), (1.0, -(2.0 ** -60)),
+               (1.5 * 2.0 ** -1000, 2.0 ** -1060), (-(2.0 ** 1000), 2.0 ** -1074)])
+
+
+def test_ldexp_is_the_nearest_pair():
+    """Against exact rationals: x 2^n exactly where both parts scale
+    exactly, else within half of 2^-1074 (the grid of the trailing part);
+    below 2^-1022 one double; ties to even."""
+    ops = scaled_operands()
+    rng = random.Random(12)
+    half = Fraction(1, 2 ** 1075)
+    for n in SCALINGS + [rng.randint(-1200, 1100) for _ in range(10)]:
+        for x, r in zip(ops, pairs_of(np.ldexp(real_array(ops), n))):
+            want = value(x) * Fraction(2) ** n
+            if not math.isfinite(r[0]):
+                assert math.isinf(r[0]) and abs(want) > MAX, (x, n, r)
+                continue
+            err = abs(value(r) - want)
+            exact = all(v == 0 or abs(math.ldexp(v, n)) >= 2.0 ** -1022 for v in x)
+            assert err == 0 if exact else err <= half, (x, n, r)
+            if abs(r[0]) < 2.0 ** -1022:
+                assert r[1] == 0, (x, n, r)
+    # A leading part at a tie, decided by the trailing part.
+    got = pairs_of(np.ldexp(real_array([(2.0 ** 100, 2.0 ** -1074), (2.0 ** 100, -(2.0 ** -1074))]), -1175))
+    assert got == [(2.0 ** -1074, 0.0), (0.0, 0.0)]
+
+
+def test_frexp_is_exact():
+    """x = m 2^e exactly, |m| in [1/2, 1), against exact rationals (the
+    operands keep their trailing part above 2^-1074 once scaled)."""
+    ops = [p for p in scaled_operands() if p[0] != 0 and (p[1] == 0 or abs(p[1] / p[0]) > 2.0 ** -1000)]
+    ops += [(1.0, -(2.0 ** -60)), (-4.0, 2.0 ** -70), (0.5, -(2.0 ** -56)), (2.0 ** 1000, -(2.0 ** 947))]
+    m, e = np.frexp(real_array(ops))
+    for x, mp_, ep in zip(ops, pairs_of(m), e.tolist()):
+        mv = value(mp_)
+        assert mv * Fraction(2) ** ep == value(x) and Fraction(1, 2) <= abs(mv) < 1, (x, mp_, ep)
+
+
+def test_ldexp_exponent_types():
+    """A Python int, int8/16/32/64 scalars and arrays give the same bits;
+    unsigned 64-bit exponents are refused, as float64's ldexp refuses them."""
+    x = real_array([(3.0, 2.0 ** -60), (-(2.0 ** -1000), 2.0 ** -1060)])
+    want = bits(np.ldexp(x, -60))
+    for n in [np.int8(-60), np.int16(-60), np.int32(-60), np.int64(-60), np.array([-60, -60], dtype=np.int32),
+              np.array([-60, -60])]:
+        assert bits(np.ldexp(x, n)) == want, type(n)
+    with pytest.raises(TypeError):
+        np.ldexp(np.ones(1), np.uint64(3))
+    with pytest.raises(TypeError):
+        np.ldexp(x, np.uint64(3))
+    assert bits(np.ldexp(x, 2 ** 40)) == bits(real_array([(math.inf, 0.0), (-math.inf, 0.0)]))
+    assert bits(np.ldexp(x, -(2 ** 40))) == bits(real_array([(0.0, 0.0), (-0.0, 0.0)]))
+
+
 def element(r):
     """A float128 scalar as a one-element array."""
     a = np.empty(1, dtype=np.dtype(tn.float128))
@@ -242,14 +330,16 @@ def element(r):
 
 @pytest.mark.parametrize("name", list(CASES) + SPLITTING)
 def test_scalar_path(name):
-    """A 0-d array and a float128 scalar give the bits of the array loop."""
+    """A 0-d array and a float128 scalar give the bits of the array loop;
+    float128 results are float128 scalars."""
     ufunc = getattr(np, name)
     x = real_array([(-2.75, 2.0 ** -60)])
-    want = [bits(r) for r in results(ufunc, x)]
-    assert [bits(r.reshape(1)) for r in results(ufunc, x.reshape(()))] == want
-    for r, w in zip(results(ufunc, x[0]), want):
-        assert isinstance(r, tn.float128)
-        assert bits(element(r)) == w
+    first = results(ufunc, x)
+    want = [contents(r) for r in first]
+    assert [contents(r.reshape(1)) for r in results(ufunc, x.reshape(()))] == want
+    for r, w, a in zip(results(ufunc, x[0]), want, first):
+        assert contents(np.array([r], dtype=a.dtype) if a.dtype != x.dtype else element(r)) == w
+        assert isinstance(r, tn.float128) == (a.dtype == x.dtype)
 
 
 def test_log10_of_a_scalar():
