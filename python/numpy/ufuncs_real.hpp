@@ -200,8 +200,8 @@ inline F times_power_of_two(F x, long long n)
 // zeros, infinities and NaN, as float64's).  e is first that of hi; m =
 // x 2^-e (times_power_of_two: exact unless its trailing part falls below
 // 2^-1074, then the nearest pair).  Where hi is a power of two and lo (as
-// scaled) of the other sign, |m| is below 1/2: m doubles (exactly) and e
-// decreases.
+// scaled) of the other sign, |m| is below 1/2 (its renormalised leading
+// part may then be below 1/2 itself): m doubles (exactly) and e decreases.
 inline F frexp_of(F x, int &e)
 {
     double hi, lo;
@@ -212,7 +212,7 @@ inline F frexp_of(F x, int &e)
     std::frexp(hi, &e);
     F m = times_power_of_two(x, -e);
     m.extract(hi, lo);
-    if (std::fabs(hi) == 0.5 && lo != 0.0 && std::signbit(lo) != std::signbit(hi)) {
+    if (std::fabs(hi) < 0.5 || (std::fabs(hi) == 0.5 && lo != 0.0 && std::signbit(lo) != std::signbit(hi))) {
         --e;
         m = tamvex_from_hi_lo(2.0 * hi, 2.0 * lo);
     }

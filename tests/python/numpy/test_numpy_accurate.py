@@ -296,9 +296,10 @@ def test_ldexp_is_the_nearest_pair():
 
 def test_frexp_is_exact():
     """x = m 2^e exactly, |m| in [1/2, 1), against exact rationals (the
-    operands keep their trailing part above 2^-1074 once scaled)."""
+    operands keep their trailing part above 2^-1074 once scaled); also for
+    a pair that is not normalised, 2^1000 - 2^947 as {2^1000, -2^947}."""
     ops = [p for p in scaled_operands() if p[0] != 0 and (p[1] == 0 or abs(p[1] / p[0]) > 2.0 ** -1000)]
-    ops += [(1.0, -(2.0 ** -60)), (-4.0, 2.0 ** -70), (0.5, -(2.0 ** -56)), (2.0 ** 1000, -(2.0 ** 947))]
+    ops += [(1.0, -(2.0 ** -60)), (-4.0, 2.0 ** -70), (0.5, -(2.0 ** -56)), (2.0 ** 1000, -(2.0 ** 946)), (2.0 ** 1000, -(2.0 ** 947))]
     m, e = np.frexp(real_array(ops))
     for x, mp_, ep in zip(ops, pairs_of(m), e.tolist()):
         mv = value(mp_)
