@@ -93,6 +93,8 @@ const ufunc_row rows[] = {
     {"frexp",         mixed::none,    r::frexp(),                             no_loop},
     {"ldexp",         mixed::none,    r::ldexp32(),                           no_loop},
     {"ldexp",         mixed::none,    r::ldexp64(),                           no_loop},
+    {"heaviside",     mixed::same,    r::binary<r::heaviside_of>(),           no_loop},
+    {"float_power",   mixed::same,    r::kernel2<&K::power>(),                no_loop},
     // The gufuncs' loops are registered by ufuncs_linear.cpp.
     {"matmul",        mixed::same,    no_loop,                                no_loop},
     {"vecdot",        mixed::same,    no_loop,                                no_loop},

@@ -23,6 +23,8 @@
 //   deg2rad, rad2deg: x times pi/180 or 180/pi rounded to a pair.
 //   fabs: |x|, as absolute.
 //   modf: (x - trunc(x), trunc(x)), both exact (modf_of).
+//   heaviside: 0 below zero, h at either zero, 1 above, NaN for NaN.
+//   float_power: power (float128 is its own widest type).
 //   ldexp, frexp: x 2^n and (m, e) with x = m 2^e, |m| in [1/2, 1), both
 //     parts scaled by the same power of two (times_power_of_two, frexp_of).
 // Comparisons are those of the class layer (tamvex_cmp; every comparison
@@ -111,6 +113,15 @@ inline F scaled_by(F x, const F &c)
 }
 inline F deg2rad_of(F x) { return scaled_by(x, degree_in_radians); }
 inline F rad2deg_of(F x) { return scaled_by(x, radian_in_degrees); }
+
+inline F heaviside_of(F x, F h)
+{
+    if (tvx::isnan(x))
+        return x;
+    if (x < F(0.0))
+        return F(0.0);
+    return x > F(0.0) ? F(1.0) : h;
+}
 
 // The two-sum of a and b as a pair: a + b exactly, normalised.
 inline F two_sum(double a, double b)

@@ -4,7 +4,9 @@ deg2rad, rad2deg, fabs): numpy float64's special values (signs of zero,
 NaN, infinities, domain errors) on a table of edge doubles; values within
 their bounds of mpmath at 300 bits on random operands spread by exponent
 over each domain; the same bits whatever the layout (contiguous, strided,
-reversed, unaligned, out=, where=) and on the 0-d scalar path.
+reversed, unaligned, out=, where=) and on the 0-d scalar path.  modf,
+frexp and ldexp against exact rationals and float64; heaviside against
+float64; float_power against power.
 
 Errors are in units of u2 = 2^-106 relative to the exact result, for
 results of at least 2^-969 in magnitude (below, the trailing part of a
@@ -320,6 +322,37 @@ def test_ldexp_exponent_types():
         np.ldexp(x, np.uint64(3))
     assert bits(np.ldexp(x, 2 ** 40)) == bits(real_array([(math.inf, 0.0), (-math.inf, 0.0)]))
     assert bits(np.ldexp(x, -(2 ** 40))) == bits(real_array([(0.0, 0.0), (-0.0, 0.0)]))
+
+
+def test_heaviside_is_float64s():
+    """0 below zero, h at both zeros (h's sign of zero and NaN kept), 1
+    above, NaN for NaN: every edge against every h, on doubles."""
+    x, h = np.meshgrid(np.array(EDGES), np.array([0.5, 0.0, -0.0, 1.0, math.nan, math.inf, -2.0]))
+    want = np.heaviside(x.ravel(), h.ravel())
+    got = np.heaviside(x.ravel().astype(tn.float128), h.ravel().astype(tn.float128))
+    for g, d in zip(bits(got), want.tolist()):
+        assert g[0] == lane(f64_bits(d)) and (g[1] == 0 or math.isnan(d)), (g, d)
+    # Mixed operands promote to float128.
+    assert bits(np.heaviside(OPERANDS, 0.5)) == bits(np.heaviside(OPERANDS, real_array([(0.5, 0.0)])))
+
+
+def test_float_power_is_power():
+    """float_power of float128 is power, also for mixed operands."""
+    y = OPERANDS[::-1].copy()
+    assert bits(np.float_power(OPERANDS, y)) == bits(np.power(OPERANDS, y))
+    assert bits(np.float_power(OPERANDS, 3)) == bits(np.power(OPERANDS, 3))
+    assert np.float_power(OPERANDS, 2.5).dtype == OPERANDS.dtype
+
+
+@pytest.mark.parametrize("name", ["heaviside", "float_power"])
+def test_two_operand_layouts(name):
+    """Strided, reversed and unaligned operands give the contiguous bits."""
+    ufunc = getattr(np, name)
+    y = OPERANDS[::-1].copy()
+    want = bits(ufunc(OPERANDS, y))
+    for layout, a in layouts(OPERANDS).items():
+        for b in layouts(y).values():
+            assert bits(ufunc(a, b)) == want, (name, layout)
 
 
 def element(r):
