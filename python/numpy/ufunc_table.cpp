@@ -93,6 +93,9 @@ const ufunc_row rows[] = {
     {"frexp",         mixed::none,    r::frexp(),                             no_loop},
     {"ldexp",         mixed::none,    r::ldexp32(),                           no_loop},
     {"ldexp",         mixed::none,    r::ldexp64(),                           no_loop},
+    {"floor_divide",  mixed::same,    r::binary<r::floor_divide_of>(),        no_loop},
+    {"remainder",     mixed::same,    r::binary<r::remainder_of>(),           no_loop},
+    {"divmod",        mixed::same,    r::divmod(),                            no_loop},
     {"heaviside",     mixed::same,    r::binary<r::heaviside_of>(),           no_loop},
     {"float_power",   mixed::same,    r::kernel2<&K::power>(),                no_loop},
     // The gufuncs' loops are registered by ufuncs_linear.cpp.
@@ -114,6 +117,7 @@ int register_loop(const char *name, const loop_spec &l, PyArray_DTypeMeta *T)
     case shape::mantissa_exponent: return add_loop(name, {T, T, &PyArray_Int32DType}, 1, l.loop);
     case shape::scale_int32: return add_loop(name, {T, &PyArray_Int32DType, T}, 2, l.loop);
     case shape::scale_int64: return add_loop(name, {T, &PyArray_Int64DType, T}, 2, l.loop);
+    case shape::binary_split: return add_loop(name, {T, T, T, T}, 2, l.loop);
     case shape::modulus: return add_loop(name, {T, &Float128DType}, 1, l.loop, l.initial, l.reorderable);
     }
     return 0;
@@ -179,7 +183,8 @@ int init_complex_ufuncs()
 int init_promoters()
 {
     for (const ufunc_row &row : rows)
-        if (row.promote != mixed::none && add_promoters(row.name, 2, 1, row.promote == mixed::to_bool) < 0)
+        if (row.promote != mixed::none
+            && add_promoters(row.name, 2, row.real.kind == shape::binary_split ? 2 : 1, row.promote == mixed::to_bool) < 0)
             return -1;
     return add_ldexp_promoter();
 }

@@ -23,6 +23,8 @@
 //   deg2rad, rad2deg: x times pi/180 or 180/pi rounded to a pair.
 //   fabs: |x|, as absolute.
 //   modf: (x - trunc(x), trunc(x)), both exact (modf_of).
+//   floor_divide, remainder, divmod: float64's (Python's // and %), from
+//     the exact truncated remainder (divmod_of).
 //   heaviside: 0 below zero, h at either zero, 1 above, NaN for NaN.
 //   float_power: power (float128 is its own widest type).
 //   ldexp, frexp: x 2^n and (m, e) with x = m 2^e, |m| in [1/2, 1), both
@@ -113,6 +115,84 @@ inline F scaled_by(F x, const F &c)
 }
 inline F deg2rad_of(F x) { return scaled_by(x, degree_in_radians); }
 inline F rad2deg_of(F x) { return scaled_by(x, radian_in_degrees); }
+
+// divmod: the remainder r with the sign of b and the floored quotient q,
+// as float64's divmod (Python's // and %).  r = a - trunc(a / b) b by the
+// exact remainder of tamvex_rounding.h (long division on the integers the
+// parts make, rounded once: within 2^-106 relative; tvx::fmod keeps its
+// written steps where they are within 2^-103 |a|, too coarse for a
+// remainder much smaller than a), plus b where it is non-zero and of the
+// other sign than b (one more rounding, within 2^-105 |b| in all); a zero
+// r takes the sign of b.  q = (a - r) / b, which is an
+// integer but for rounding: its floor, plus one where that is more than
+// 1/2 below it; a zero q takes the sign of a / b.
+// Special values, as float64's: b = 0 gives q = a / b (+-inf, NaN for a
+// zero or NaN a) and r = NaN; an infinite a or a NaN operand gives NaN for
+// both; an infinite b gives r = a (a zero one with the sign of b), q = +-0
+// (the sign of a / b) where a is zero or of the sign of b, else r = b and
+// q = -1.
+inline void divmod_of(F a, F b, F &q, F &r)
+{
+    const bool negative_quotient = tvx::signbit(a) != tvx::signbit(b);
+    const F signed_zero = F(negative_quotient ? -0.0 : 0.0);
+    if (b == F(0.0)) {
+        q = a / b;
+        r = F(std::nan(""));
+        return;
+    }
+    if (tvx::isnan(a) || tvx::isnan(b) || tvx::isinf(a)) {
+        q = r = F(std::nan(""));
+        return;
+    }
+    if (tvx::isinf(b)) {
+        const bool wraps = a != F(0.0) && negative_quotient;
+        r = wraps ? b : a == F(0.0) ? F(tvx::signbit(b) ? -0.0 : 0.0) : a;
+        q = wraps ? F(-1.0) : signed_zero;
+        return;
+    }
+    r = _tamvex_fmod_exact(a.data, b.data, a.data);
+    if (r != F(0.0) && tvx::signbit(r) != tvx::signbit(b))
+        r = r + b;
+    const F exact = (a - r) / b;
+    if (r == F(0.0))
+        r = F(tvx::signbit(b) ? -0.0 : 0.0);
+    if (exact == F(0.0)) {
+        q = signed_zero;
+        return;
+    }
+    q = tvx::acc::floor(exact);
+    if (exact - q > F(0.5))
+        q = q + F(1.0);
+}
+
+inline F floor_divide_of(F a, F b)
+{
+    F q, r;
+    divmod_of(a, b, q, r);
+    return q;
+}
+
+inline F remainder_of(F a, F b)
+{
+    F q, r;
+    divmod_of(a, b, q, r);
+    return r;
+}
+
+inline int divmod_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dimensions,
+                       const npy_intp *strides, NpyAuxData *)
+{
+    const char *a = data[0], *b = data[1];
+    char *o1 = data[2], *o2 = data[3];
+    for (npy_intp i = 0; i < dimensions[0];
+         ++i, a += strides[0], b += strides[1], o1 += strides[2], o2 += strides[3]) {
+        F q, r;
+        divmod_of(load_real(a), load_real(b), q, r);
+        store_real(o1, q);
+        store_real(o2, r);
+    }
+    return 0;
+}
 
 inline F heaviside_of(F x, F h)
 {
@@ -291,6 +371,7 @@ constexpr loop_spec split() { return {shape::split, split_loop<Fn>, nullptr, fal
 constexpr loop_spec ldexp32() { return {shape::scale_int32, ldexp_loop<npy_int32>, nullptr, false}; }
 constexpr loop_spec ldexp64() { return {shape::scale_int64, ldexp_loop<npy_int64>, nullptr, false}; }
 constexpr loop_spec frexp() { return {shape::mantissa_exponent, frexp_loop, nullptr, false}; }
+constexpr loop_spec divmod() { return {shape::binary_split, divmod_loop, nullptr, false}; }
 constexpr loop_spec add() { return {shape::binary, add_loop_with_sum, empty_initial<0, store_double>, true}; }
 constexpr loop_spec multiply() { return {shape::binary, lanes_binary_loop<&K::multiply>, empty_initial<1, store_double>, true}; }
 

@@ -324,6 +324,55 @@ def test_ldexp_exponent_types():
     assert bits(np.ldexp(x, -(2 ** 40))) == bits(real_array([(0.0, 0.0), (-0.0, 0.0)]))
 
 
+DIVISION_EDGES = [0.0, -0.0, 1.0, -1.0, 2.5, -2.5, 3.0, -3.0, 7.0, -0.75, 1e300, -1e-300, TINY, MAX,
+                  math.inf, -math.inf, math.nan]
+
+
+def test_floor_divide_remainder_divmod_of_edges_are_float64s():
+    """Every pair of edge doubles, signs of zero included; divmod gives
+    floor_divide and remainder.  Finite non-zero values are compared where
+    float64's are exact, quotients below 2^53 (float64's -1e-300 % 1 is 1,
+    float128's 1 - 1e-300); the rest against exact rationals below."""
+    a, b = (g.ravel() for g in np.meshgrid(DIVISION_EDGES, DIVISION_EDGES))
+    x, y = a.astype(tn.float128), b.astype(tn.float128)
+    q, r = np.divmod(x, y)
+    assert bits(q) == bits(np.floor_divide(x, y)) and bits(r) == bits(np.remainder(x, y))
+    with np.errstate(all="ignore"):
+        want = [np.floor_divide(a, b), np.remainder(a, b)]
+    for got, w, integral in zip([q, r], want, [True, False]):
+        for g, d, p in zip(bits(got), w.tolist(), zip(a, b)):
+            if math.isnan(d):
+                assert g[0] == "nan", (p, g)
+            elif math.isinf(d) or d == 0 or (integral and abs(d) < 2.0 ** 53):
+                assert g[0] == lane(f64_bits(d)) and g[1] in (0, 1 << 63), (p, g, d)
+
+
+def test_floor_divide_and_remainder_against_exact_rationals():
+    """q = floor(a / b) exactly and r = a - q b within 2^-105 |b|, with the
+    sign of b, on pairs with a full trailing part and quotients up to
+    2^90 (both signs of each operand)."""
+    rng = random.Random(21)
+    a_ops = random_pairs(rng, 300, -20, 60)
+    b_ops = random_pairs(rng, 300, -30, 30)
+    q, r = np.divmod(real_array(a_ops), real_array(b_ops))
+    for x, y, qp, rp in zip(a_ops, b_ops, pairs_of(q), pairs_of(r)):
+        A, B = value(x), value(y)
+        Q = math.floor(A / B)
+        R = A - Q * B
+        got_r = value(rp)
+        assert abs(got_r - R) <= abs(B) * Fraction(1, 2 ** 105), (x, y, rp)
+        assert got_r == 0 or (got_r < 0) == (B < 0), (x, y, rp)
+        # Where the remainder lies clear of 0 and b, the quotient is exact.
+        if abs(B) * Fraction(1, 2 ** 100) < abs(R) < abs(B) * (1 - Fraction(1, 2 ** 100)):
+            assert value(qp) == Q, (x, y, qp)
+    # Integers divide exactly, remainders of exact multiples are zeros of b's sign.
+    x = real_array([(7.0, 0.0), (-7.0, 0.0), (2.0 ** 80, 1.0), (6.0, 0.0), (-6.0, 0.0)])
+    y = real_array([(2.0, 0.0), (2.0, 0.0), (3.0, 0.0), (-3.0, 0.0), (3.0, 0.0)])
+    q, r = np.divmod(x, y)
+    assert [value(p) for p in pairs_of(q)] == [3, -4, (2 ** 80 + 1) // 3, -2, -2]
+    assert pairs_of(r) == [(1.0, 0.0), (1.0, 0.0), (float((2 ** 80 + 1) % 3), 0.0), (-0.0, 0.0), (0.0, 0.0)]
+
+
 def test_heaviside_is_float64s():
     """0 below zero, h at both zeros (h's sign of zero and NaN kept), 1
     above, NaN for NaN: every edge against every h, on doubles."""
@@ -344,15 +393,20 @@ def test_float_power_is_power():
     assert np.float_power(OPERANDS, 2.5).dtype == OPERANDS.dtype
 
 
-@pytest.mark.parametrize("name", ["heaviside", "float_power"])
+@pytest.mark.parametrize("name", ["floor_divide", "remainder", "divmod", "heaviside", "float_power"])
 def test_two_operand_layouts(name):
-    """Strided, reversed and unaligned operands give the contiguous bits."""
+    """Strided, reversed and unaligned operands give the contiguous bits;
+    so do a Python float operand and the 0-d scalar path."""
     ufunc = getattr(np, name)
     y = OPERANDS[::-1].copy()
-    want = bits(ufunc(OPERANDS, y))
+    want = [bits(r) for r in results(ufunc, OPERANDS, y)]
     for layout, a in layouts(OPERANDS).items():
         for b in layouts(y).values():
-            assert bits(ufunc(a, b)) == want, (name, layout)
+            assert [bits(r) for r in results(ufunc, a, b)] == want, (name, layout)
+    assert ([bits(r) for r in results(ufunc, OPERANDS, 2.5)]
+            == [bits(r) for r in results(ufunc, OPERANDS, real_array([(2.5, 0.0)]))])
+    for r, w in zip(results(ufunc, OPERANDS[3], y[3]), want):
+        assert isinstance(r, tn.float128) and bits(element(r)) == [w[3]]
 
 
 def element(r):
