@@ -18,6 +18,11 @@ enum class shape {
     predicate,   // T -> bool
     compare,     // T, T -> bool
     modulus,     // complex128 -> float128
+    split,       // T -> T, T
+    binary_split,       // T, T -> T, T
+    mantissa_exponent,  // T -> T, int32
+    scale_int32,        // T, int32 -> T
+    scale_int64,        // T, int64 -> T
 };
 
 struct loop_spec {

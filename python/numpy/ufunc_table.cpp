@@ -77,6 +77,27 @@ const ufunc_row rows[] = {
     {"less_equal",    mixed::to_bool, r::kernel_compare<&K::less_equal>(),    no_loop},
     {"greater",       mixed::to_bool, r::kernel_compare<&K::greater>(),       no_loop},
     {"greater_equal", mixed::to_bool, r::kernel_compare<&K::greater_equal>(), no_loop},
+    {"log10",         mixed::none,    r::unary<tvx::acc::log10>(),            no_loop},
+    {"log2",          mixed::none,    r::unary<tvx::acc::log2>(),             no_loop},
+    {"exp2",          mixed::none,    r::unary<tvx::acc::exp2>(),             no_loop},
+    {"expm1",         mixed::none,    r::unary<tvx::acc::expm1>(),            no_loop},
+    {"log1p",         mixed::none,    r::unary<tvx::acc::log1p>(),            no_loop},
+    {"arcsinh",       mixed::none,    r::unary<tvx::acc::asinh>(),            no_loop},
+    {"arccosh",       mixed::none,    r::unary<tvx::acc::acosh>(),            no_loop},
+    {"arctanh",       mixed::none,    r::unary<tvx::acc::atanh>(),            no_loop},
+    {"reciprocal",    mixed::none,    r::unary<r::reciprocal_of>(),           no_loop},
+    {"deg2rad",       mixed::none,    r::unary<r::deg2rad_of>(),              no_loop},
+    {"rad2deg",       mixed::none,    r::unary<r::rad2deg_of>(),              no_loop},
+    {"fabs",          mixed::none,    r::unary<tvx::abs>(),                   no_loop},
+    {"modf",          mixed::none,    r::split<r::modf_of>(),                 no_loop},
+    {"frexp",         mixed::none,    r::frexp(),                             no_loop},
+    {"ldexp",         mixed::none,    r::ldexp32(),                           no_loop},
+    {"ldexp",         mixed::none,    r::ldexp64(),                           no_loop},
+    {"floor_divide",  mixed::same,    r::binary<r::floor_divide_of>(),        no_loop},
+    {"remainder",     mixed::same,    r::binary<r::remainder_of>(),           no_loop},
+    {"divmod",        mixed::same,    r::divmod(),                            no_loop},
+    {"heaviside",     mixed::same,    r::binary<r::heaviside_of>(),           no_loop},
+    {"float_power",   mixed::same,    r::kernel2<&K::power>(),                no_loop},
     // The gufuncs' loops are registered by ufuncs_linear.cpp.
     {"matmul",        mixed::same,    no_loop,                                no_loop},
     {"vecdot",        mixed::same,    no_loop,                                no_loop},
@@ -92,9 +113,53 @@ int register_loop(const char *name, const loop_spec &l, PyArray_DTypeMeta *T)
     case shape::binary: return add_loop(name, {T, T, T}, 2, l.loop, l.initial, l.reorderable);
     case shape::predicate: return add_loop(name, {T, B}, 1, l.loop, l.initial, l.reorderable);
     case shape::compare: return add_loop(name, {T, T, B}, 2, l.loop, l.initial, l.reorderable);
+    case shape::split: return add_loop(name, {T, T, T}, 1, l.loop, l.initial, l.reorderable);
+    case shape::mantissa_exponent: return add_loop(name, {T, T, &PyArray_Int32DType}, 1, l.loop);
+    case shape::scale_int32: return add_loop(name, {T, &PyArray_Int32DType, T}, 2, l.loop);
+    case shape::scale_int64: return add_loop(name, {T, &PyArray_Int64DType, T}, 2, l.loop);
+    case shape::binary_split: return add_loop(name, {T, T, T, T}, 2, l.loop);
     case shape::modulus: return add_loop(name, {T, &Float128DType}, 1, l.loop, l.initial, l.reorderable);
     }
     return 0;
+}
+
+// ldexp of a float128 and a signed integer DType (a Python int included)
+// runs the loop of int64 exponents, as float64's ldexp takes int64 ones;
+// unsigned 64-bit exponents are refused, as float64's refuses them (they
+// do not cast safely to int64).
+int promote_ldexp(PyObject *, PyArray_DTypeMeta *const op_dtypes[], PyArray_DTypeMeta *const signature[],
+                  PyArray_DTypeMeta *new_op_dtypes[])
+{
+    if (op_dtypes[1] == &PyArray_UInt64DType || op_dtypes[1] == &PyArray_ULongLongDType
+        || op_dtypes[1] == &PyArray_ULongDType) {
+        PyErr_SetString(PyExc_TypeError, "ldexp of float128: the exponent must be a signed integer "
+                                         "(an unsigned 64-bit one does not cast safely to int64)");
+        return -1;
+    }
+    PyArray_DTypeMeta *const chosen[] = {&Float128DType, &PyArray_Int64DType, &Float128DType};
+    for (int i = 0; i < 3; ++i) {
+        new_op_dtypes[i] = signature[i] ? signature[i] : chosen[i];
+        Py_INCREF(new_op_dtypes[i]);
+    }
+    return 0;
+}
+
+int add_ldexp_promoter()
+{
+    PyObject *numpy = PyImport_ImportModule("numpy");
+    PyObject *ufunc = numpy ? PyObject_GetAttrString(numpy, "ldexp") : nullptr;
+    Py_XDECREF(numpy);
+    PyObject *capsule = ufunc ? PyCapsule_New(reinterpret_cast<void *>(promote_ldexp), "numpy._ufunc_promoter",
+                                              nullptr)
+                              : nullptr;
+    PyObject *pattern = capsule ? Py_BuildValue("(OOO)", reinterpret_cast<PyObject *>(&Float128DType),
+                                                reinterpret_cast<PyObject *>(&PyArray_IntAbstractDType), Py_None)
+                                : nullptr;
+    const int r = pattern ? PyUFunc_AddPromoter(ufunc, pattern, capsule) : -1;
+    Py_XDECREF(pattern);
+    Py_XDECREF(capsule);
+    Py_XDECREF(ufunc);
+    return r;
 }
 
 }  // namespace
@@ -118,9 +183,10 @@ int init_complex_ufuncs()
 int init_promoters()
 {
     for (const ufunc_row &row : rows)
-        if (row.promote != mixed::none && add_promoters(row.name, 2, 1, row.promote == mixed::to_bool) < 0)
+        if (row.promote != mixed::none
+            && add_promoters(row.name, 2, row.real.kind == shape::binary_split ? 2 : 1, row.promote == mixed::to_bool) < 0)
             return -1;
-    return 0;
+    return add_ldexp_promoter();
 }
 
 }  // namespace tvxnp

@@ -233,7 +233,7 @@ EXPECTED = {
                      "datetime": "UFuncTypeError", "object": "UFuncTypeError", "to_object": "ok",
                      "longdouble_add": "UFuncTypeError", "void_view": "ok", "void_wrong": "TypeError",
                      "structured": "TypeError", "bad_out": "UFuncTypeError", "complex_into_real": "UFuncTypeError",
-                     "exp_complex": "UFuncTypeError", "floor_divide": "UFuncTypeError",
+                     "exp_complex": "UFuncTypeError", "floor_divide": "ok",
                      "dtype_kwarg": "UFuncTypeError", "sig": "UFuncTypeError", "matmul_mixed": "ok",
                      "cast_strings": "ok",   # bytes text, cut to 5 characters as for float64
                      # np.linalg refuses the numpy scalars' dtypes (numpy >= 2.1);

@@ -198,7 +198,7 @@ ROWS = [
     ("np.arange(5, dtype=DT)", "np.arange(5).astype(object)", "works"),
     ("np.linspace(x[2], x[3], 5)", "np.array([x[2] + k * (x[3] - x[2]) / 4 for k in range(5)])", "works"),
     ("np.linspace(0, 1, 5, dtype=DT)", "np.array([mp.mpf(k) / 4 for k in range(5)])", "works"),
-    ("np.geomspace(1, 1000, 4, dtype=DT)", "np.array([mp.mpf(10) ** k for k in range(4)])", "TypeError"),
+    ("np.geomspace(1, 1000, 4, dtype=DT)", "np.array([mp.mpf(10) ** k for k in range(4)])", "works"),
     ("np.logspace(0, 3, 4, dtype=DT)", "np.array([mp.mpf(10) ** k for k in range(4)])", "works"),
     ("np.fromiter(iter(x), dtype=DT)", "x", "works"),
     ("np.fromiter((k / 4 for k in range(4)), dtype=DT)", "np.array([mp.mpf(k) / 4 for k in range(4)])",
