@@ -44,8 +44,8 @@ PyArrayMethod_Spec *make_cast(const char *name, PyArray_DTypeMeta *from, PyArray
     PyType_Slot *slots = new PyType_Slot[4]{
         {NPY_METH_strided_loop, reinterpret_cast<void *>(loop)},
         {NPY_METH_unaligned_strided_loop, reinterpret_cast<void *>(loop)},
-        {resolve_descriptors ? NPY_METH_resolve_descriptors : 0, resolve_descriptors},
-        {0, nullptr}};
+        {resolve_descriptors ? NPY_METH_resolve_descriptors : slot_list_end, resolve_descriptors},
+        {slot_list_end, nullptr}};
     return new PyArrayMethod_Spec{name, 1, 1, casting,
                                   static_cast<NPY_ARRAYMETHOD_FLAGS>(flags | NPY_METH_SUPPORTS_UNALIGNED),
                                   dtypes, slots};
@@ -233,7 +233,8 @@ PyArrayMethod_Spec *discarding_cast(const char *name, PyArray_DTypeMeta *to)
 {
     PyArray_DTypeMeta **dtypes = new PyArray_DTypeMeta *[2]{nullptr, to};
     PyType_Slot *slots = new PyType_Slot[2]{
-        {NPY_METH_get_loop, reinterpret_cast<void *>(discarding_get_loop<Convert>)}, {0, nullptr}};
+        {NPY_METH_get_loop, reinterpret_cast<void *>(discarding_get_loop<Convert>)},
+        {slot_list_end, nullptr}};
     return new PyArrayMethod_Spec{name, 1, 1, NPY_UNSAFE_CASTING,
                                   static_cast<NPY_ARRAYMETHOD_FLAGS>(exact_flags | NPY_METH_SUPPORTS_UNALIGNED),
                                   dtypes, slots};

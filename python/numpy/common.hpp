@@ -83,6 +83,10 @@ extern PyArray_DTypeMeta Complex128DType;
 PyArray_Descr *float128_descr();
 PyArray_Descr *complex128_descr();
 
+// numpy reads a list of PyType_Slot up to the first slot id 0: the list's
+// end, and the id of a slot left out (numpy stops there).
+constexpr int slot_list_end = 0;
+
 template <class T>
 PyArray_DTypeMeta *dtype_of();
 template <>

@@ -56,8 +56,8 @@ int add_loop(const char *ufunc_name, std::initializer_list<PyArray_DTypeMeta *> 
     PyType_Slot slots[] = {
         {NPY_METH_strided_loop, reinterpret_cast<void *>(loop)},
         {NPY_METH_unaligned_strided_loop, reinterpret_cast<void *>(loop)},
-        {initial ? NPY_METH_get_reduction_initial : 0, reinterpret_cast<void *>(initial)},
-        {0, nullptr},
+        {initial ? NPY_METH_get_reduction_initial : slot_list_end, reinterpret_cast<void *>(initial)},
+        {slot_list_end, nullptr},
     };
     const std::string name = std::string("tamvex_") + ufunc_name;
     PyArrayMethod_Spec desc = {
