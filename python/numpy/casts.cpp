@@ -37,8 +37,8 @@
 namespace tvxnp {
 
 PyArrayMethod_Spec *make_cast(const char *name, PyArray_DTypeMeta *from, PyArray_DTypeMeta *to,
-                                   NPY_CASTING casting, int flags, PyArrayMethod_StridedLoop *loop,
-                                   void *resolve_descriptors)
+                              NPY_CASTING casting, int flags, PyArrayMethod_StridedLoop *loop,
+                              void *resolve_descriptors)
 {
     PyArray_DTypeMeta **dtypes = new PyArray_DTypeMeta *[2]{from, to};
     PyType_Slot *slots = new PyType_Slot[4]{
@@ -311,7 +311,7 @@ template <class S>
 void add_from_builtin(std::vector<PyArrayMethod_Spec *> &methods, PyArray_DTypeMeta *from)
 {
     methods.push_back(make_cast("to_tamvex_float128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
-                                   cast_loop<to_real<S>>));
+                                cast_loop<to_real<S>>));
 }
 
 template <class I>
@@ -319,14 +319,14 @@ void add_integer(std::vector<PyArrayMethod_Spec *> &methods, PyArray_DTypeMeta *
 {
     add_from_builtin<I>(methods, dtype);
     methods.push_back(make_cast("tamvex_float128_to_integer", nullptr, dtype, NPY_UNSAFE_CASTING, 0,
-                                   cast_loop<real_to_int<I>>));
+                                cast_loop<real_to_int<I>>));
 }
 
 template <class S>
 void add_to_complex(std::vector<PyArrayMethod_Spec *> &methods, PyArray_DTypeMeta *from)
 {
     methods.push_back(make_cast("to_tamvex_complex128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
-                                   cast_loop<to_complex<S>>));
+                                cast_loop<to_complex<S>>));
 }
 
 }  // namespace
@@ -335,7 +335,7 @@ std::vector<PyArrayMethod_Spec *> real_casts()
 {
     std::vector<PyArrayMethod_Spec *> methods;
     methods.push_back(make_cast("tamvex_float128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
-                                   cast_loop<copy16>));
+                                cast_loop<copy16>));
     add_from_builtin<npy_bool>(methods, &PyArray_BoolDType);
     add_integer<npy_byte>(methods, &PyArray_ByteDType);
     add_integer<npy_ubyte>(methods, &PyArray_UByteDType);
@@ -348,23 +348,23 @@ std::vector<PyArrayMethod_Spec *> real_casts()
     add_integer<npy_longlong>(methods, &PyArray_LongLongDType);
     add_integer<npy_ulonglong>(methods, &PyArray_ULongLongDType);
     methods.push_back(make_cast("float16_to_tamvex_float128", &PyArray_HalfDType, nullptr, NPY_SAFE_CASTING,
-                                   exact_flags, cast_loop<half_to_real>));
+                                exact_flags, cast_loop<half_to_real>));
     add_from_builtin<float>(methods, &PyArray_FloatDType);
     add_from_builtin<double>(methods, &PyArray_DoubleDType);
     methods.push_back(make_cast("void_to_tamvex_float128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
-                                   exact_flags, cast_loop<copy16>, reinterpret_cast<void *>(void_resolve<16>)));
+                                exact_flags, cast_loop<copy16>, reinterpret_cast<void *>(void_resolve<16>)));
     methods.push_back(make_cast("longdouble_to_tamvex_float128", &PyArray_LongDoubleDType, nullptr,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
     methods.push_back(make_cast("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
     methods.push_back(make_cast("tamvex_float128_to_float16", nullptr, &PyArray_HalfDType, NPY_SAME_KIND_CASTING,
-                                   exact_flags, cast_loop<real_to_half>));
+                                exact_flags, cast_loop<real_to_half>));
     methods.push_back(make_cast("tamvex_float128_to_longdouble", nullptr, &PyArray_LongDoubleDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_longdouble>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_longdouble>));
     methods.push_back(make_cast("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
     methods.push_back(make_cast("tamvex_float128_to_bool", nullptr, &PyArray_BoolDType, NPY_UNSAFE_CASTING,
-                                   exact_flags, cast_loop<real_to_bool>));
+                                exact_flags, cast_loop<real_to_bool>));
     add_real_text_casts(methods);
     return methods;
 }
@@ -373,7 +373,7 @@ std::vector<PyArrayMethod_Spec *> complex_casts()
 {
     std::vector<PyArrayMethod_Spec *> methods;
     methods.push_back(make_cast("tamvex_complex128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
-                                   cast_loop<copy32>));
+                                cast_loop<copy32>));
     add_to_complex<npy_bool>(methods, &PyArray_BoolDType);
     add_to_complex<npy_byte>(methods, &PyArray_ByteDType);
     add_to_complex<npy_ubyte>(methods, &PyArray_UByteDType);
@@ -386,21 +386,21 @@ std::vector<PyArrayMethod_Spec *> complex_casts()
     add_to_complex<npy_longlong>(methods, &PyArray_LongLongDType);
     add_to_complex<npy_ulonglong>(methods, &PyArray_ULongLongDType);
     methods.push_back(make_cast("float16_to_tamvex_complex128", &PyArray_HalfDType, nullptr,
-                                   NPY_SAFE_CASTING, exact_flags, cast_loop<half_to_complex>));
+                                NPY_SAFE_CASTING, exact_flags, cast_loop<half_to_complex>));
     add_to_complex<float>(methods, &PyArray_FloatDType);
     add_to_complex<double>(methods, &PyArray_DoubleDType);
     methods.push_back(make_cast("void_to_tamvex_complex128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
-                                   exact_flags, cast_loop<copy32>, reinterpret_cast<void *>(void_resolve<32>)));
+                                exact_flags, cast_loop<copy32>, reinterpret_cast<void *>(void_resolve<32>)));
     methods.push_back(make_cast("tamvex_float128_to_tamvex_complex128", &Float128DType, nullptr,
-                                   NPY_SAFE_CASTING, exact_flags, cast_loop<real_to_complex>));
+                                NPY_SAFE_CASTING, exact_flags, cast_loop<real_to_complex>));
     methods.push_back(make_cast("complex64_to_tamvex_complex128", &PyArray_CFloatDType, nullptr,
-                                   NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<float>>));
+                                NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<float>>));
     methods.push_back(make_cast("complex128_to_tamvex_complex128", &PyArray_CDoubleDType, nullptr,
-                                   NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<double>>));
+                                NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<double>>));
     methods.push_back(make_cast("tamvex_complex128_to_complex128", nullptr, &PyArray_CDoubleDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
     methods.push_back(make_cast("tamvex_complex128_to_complex64", nullptr, &PyArray_CFloatDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
     methods.push_back(discarding_cast<complex_to_real>("tamvex_complex128_to_tamvex_float128", &Float128DType));
     methods.push_back(discarding_cast<complex_to_double>("tamvex_complex128_to_float64", &PyArray_DoubleDType));
     methods.push_back(discarding_cast<complex_to_float>("tamvex_complex128_to_float32", &PyArray_FloatDType));
