@@ -337,16 +337,9 @@ std::vector<PyArrayMethod_Spec *> real_casts()
     methods.push_back(make_cast("tamvex_float128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
                                 cast_loop<copy16>));
     add_from_builtin<npy_bool>(methods, &PyArray_BoolDType);
-    add_integer<npy_byte>(methods, &PyArray_ByteDType);
-    add_integer<npy_ubyte>(methods, &PyArray_UByteDType);
-    add_integer<npy_short>(methods, &PyArray_ShortDType);
-    add_integer<npy_ushort>(methods, &PyArray_UShortDType);
-    add_integer<npy_int>(methods, &PyArray_IntDType);
-    add_integer<npy_uint>(methods, &PyArray_UIntDType);
-    add_integer<npy_long>(methods, &PyArray_LongDType);
-    add_integer<npy_ulong>(methods, &PyArray_ULongDType);
-    add_integer<npy_longlong>(methods, &PyArray_LongLongDType);
-    add_integer<npy_ulonglong>(methods, &PyArray_ULongLongDType);
+#define TVXNP_ADD_INTEGER(C, D) add_integer<C>(methods, &D);
+    TVXNP_NUMPY_INTEGERS(TVXNP_ADD_INTEGER)
+#undef TVXNP_ADD_INTEGER
     methods.push_back(make_cast("float16_to_tamvex_float128", &PyArray_HalfDType, nullptr, NPY_SAFE_CASTING,
                                 exact_flags, cast_loop<half_to_real>));
     add_from_builtin<float>(methods, &PyArray_FloatDType);
@@ -375,16 +368,9 @@ std::vector<PyArrayMethod_Spec *> complex_casts()
     methods.push_back(make_cast("tamvex_complex128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
                                 cast_loop<copy32>));
     add_to_complex<npy_bool>(methods, &PyArray_BoolDType);
-    add_to_complex<npy_byte>(methods, &PyArray_ByteDType);
-    add_to_complex<npy_ubyte>(methods, &PyArray_UByteDType);
-    add_to_complex<npy_short>(methods, &PyArray_ShortDType);
-    add_to_complex<npy_ushort>(methods, &PyArray_UShortDType);
-    add_to_complex<npy_int>(methods, &PyArray_IntDType);
-    add_to_complex<npy_uint>(methods, &PyArray_UIntDType);
-    add_to_complex<npy_long>(methods, &PyArray_LongDType);
-    add_to_complex<npy_ulong>(methods, &PyArray_ULongDType);
-    add_to_complex<npy_longlong>(methods, &PyArray_LongLongDType);
-    add_to_complex<npy_ulonglong>(methods, &PyArray_ULongLongDType);
+#define TVXNP_ADD_TO_COMPLEX(C, D) add_to_complex<C>(methods, &D);
+    TVXNP_NUMPY_INTEGERS(TVXNP_ADD_TO_COMPLEX)
+#undef TVXNP_ADD_TO_COMPLEX
     methods.push_back(make_cast("float16_to_tamvex_complex128", &PyArray_HalfDType, nullptr,
                                 NPY_SAFE_CASTING, exact_flags, cast_loop<half_to_complex>));
     add_to_complex<float>(methods, &PyArray_FloatDType);

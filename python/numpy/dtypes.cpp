@@ -155,13 +155,9 @@ PyArray_Descr *default_descr(PyArray_DTypeMeta *cls)
 // complex128.
 bool promotes_to_real(PyArray_DTypeMeta *other)
 {
-    PyArray_DTypeMeta *const real[] = {
-        &PyArray_BoolDType,  &PyArray_ByteDType,     &PyArray_UByteDType,    &PyArray_ShortDType,
-        &PyArray_UShortDType, &PyArray_IntDType,     &PyArray_UIntDType,     &PyArray_LongDType,
-        &PyArray_ULongDType, &PyArray_LongLongDType, &PyArray_ULongLongDType, &PyArray_HalfDType,
-        &PyArray_FloatDType, &PyArray_DoubleDType,   &PyArray_PyLongDType,   &PyArray_PyFloatDType,
-        &Float128DType};
-    for (PyArray_DTypeMeta *r : real)
+    if (other == &Float128DType)
+        return true;
+    for (PyArray_DTypeMeta *r : numpy_real_dtypes())
         if (other == r)
             return true;
     return false;
@@ -169,8 +165,12 @@ bool promotes_to_real(PyArray_DTypeMeta *other)
 
 bool promotes_to_complex(PyArray_DTypeMeta *other)
 {
-    return other == &PyArray_CFloatDType || other == &PyArray_CDoubleDType || other == &PyArray_PyComplexDType
-           || other == &Complex128DType;
+    if (other == &Complex128DType)
+        return true;
+    for (PyArray_DTypeMeta *c : numpy_complex_dtypes())
+        if (other == c)
+            return true;
+    return false;
 }
 
 PyArray_DTypeMeta *common_dtype(PyArray_DTypeMeta *cls, PyArray_DTypeMeta *other)
