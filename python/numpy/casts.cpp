@@ -288,18 +288,17 @@ void real_to_int(const char *in, char *out)
 // ("unsafe").  Any other void, structured ones included, is refused with
 // TypeError (numpy would otherwise reach a legacy cast table that has no
 // entry for a new DType).
-template <npy_intp Size>
+template <class T>
 NPY_CASTING void_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *, PyArray_Descr *const *given,
                          PyArray_Descr **loop, npy_intp *)
 {
     PyArray_Descr *from = given[0];
-    if (from->elsize != Size || PyDataType_HASFIELDS(from) || PyDataType_HASSUBARRAY(from)) {
+    if (from->elsize != element<T>::size || PyDataType_HASFIELDS(from) || PyDataType_HASSUBARRAY(from)) {
         PyErr_Format(PyExc_TypeError, "cannot cast %R to tamvex_numpy.%s: only unstructured 'V%d' is taken",
-                     reinterpret_cast<PyObject *>(from), Size == 16 ? "float128" : "complex128",
-                     static_cast<int>(Size));
+                     reinterpret_cast<PyObject *>(from), element<T>::name, static_cast<int>(element<T>::size));
         return static_cast<NPY_CASTING>(-1);
     }
-    PyArray_Descr *to = Size == 16 ? float128_descr() : complex128_descr();
+    PyArray_Descr *to = element<T>::is_complex ? complex128_descr() : float128_descr();
     Py_INCREF(from);
     Py_INCREF(to);
     loop[0] = from;
@@ -345,7 +344,8 @@ std::vector<PyArrayMethod_Spec *> real_casts()
     add_from_builtin<float>(methods, &PyArray_FloatDType);
     add_from_builtin<double>(methods, &PyArray_DoubleDType);
     methods.push_back(make_cast("void_to_tamvex_float128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
-                                exact_flags, cast_loop<copy16>, reinterpret_cast<void *>(void_resolve<16>)));
+                                exact_flags, cast_loop<copy16>,
+                                reinterpret_cast<void *>(void_resolve<tvx::float128>)));
     methods.push_back(make_cast("longdouble_to_tamvex_float128", &PyArray_LongDoubleDType, nullptr,
                                 NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
     methods.push_back(make_cast("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
@@ -376,7 +376,8 @@ std::vector<PyArrayMethod_Spec *> complex_casts()
     add_to_complex<float>(methods, &PyArray_FloatDType);
     add_to_complex<double>(methods, &PyArray_DoubleDType);
     methods.push_back(make_cast("void_to_tamvex_complex128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
-                                exact_flags, cast_loop<copy32>, reinterpret_cast<void *>(void_resolve<32>)));
+                                exact_flags, cast_loop<copy32>,
+                                reinterpret_cast<void *>(void_resolve<tvx::complex128>)));
     methods.push_back(make_cast("tamvex_float128_to_tamvex_complex128", &Float128DType, nullptr,
                                 NPY_SAFE_CASTING, exact_flags, cast_loop<real_to_complex>));
     methods.push_back(make_cast("complex64_to_tamvex_complex128", &PyArray_CFloatDType, nullptr,
