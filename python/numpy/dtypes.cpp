@@ -11,6 +11,7 @@
 #include "casts.hpp"
 #include "text.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace tvxnp {
@@ -150,27 +151,22 @@ PyArray_Descr *default_descr(PyArray_DTypeMeta *cls)
     return discover_descr(cls, nullptr);
 }
 
-// The numpy DTypes whose values every float128 holds exactly or which
-// promote to it (Python int and float), and those that promote to
-// complex128.
+// Whether dtype is one of list.
+bool listed(PyArray_DTypeMeta *dtype, const std::vector<PyArray_DTypeMeta *> &list)
+{
+    return std::find(list.begin(), list.end(), dtype) != list.end();
+}
+
+// Whether other promotes with float128 to float128, and whether it
+// promotes with either of ours to complex128.
 bool promotes_to_real(PyArray_DTypeMeta *other)
 {
-    if (other == &Float128DType)
-        return true;
-    for (PyArray_DTypeMeta *r : numpy_real_dtypes())
-        if (other == r)
-            return true;
-    return false;
+    return other == &Float128DType || listed(other, numpy_real_dtypes());
 }
 
 bool promotes_to_complex(PyArray_DTypeMeta *other)
 {
-    if (other == &Complex128DType)
-        return true;
-    for (PyArray_DTypeMeta *c : numpy_complex_dtypes())
-        if (other == c)
-            return true;
-    return false;
+    return other == &Complex128DType || listed(other, numpy_complex_dtypes());
 }
 
 PyArray_DTypeMeta *common_dtype(PyArray_DTypeMeta *cls, PyArray_DTypeMeta *other)
