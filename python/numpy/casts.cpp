@@ -295,10 +295,11 @@ NPY_CASTING void_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *, 
     PyArray_Descr *from = given[0];
     if (from->elsize != element<T>::size || PyDataType_HASFIELDS(from) || PyDataType_HASSUBARRAY(from)) {
         PyErr_Format(PyExc_TypeError, "cannot cast %R to tamvex_numpy.%s: only unstructured 'V%d' is taken",
-                     reinterpret_cast<PyObject *>(from), element<T>::name, static_cast<int>(element<T>::size));
+                     reinterpret_cast<PyObject *>(from), is_complex_v<T> ? "complex128" : "float128",
+                     static_cast<int>(element<T>::size));
         return static_cast<NPY_CASTING>(-1);
     }
-    PyArray_Descr *to = element<T>::is_complex ? complex128_descr() : float128_descr();
+    PyArray_Descr *to = is_complex_v<T> ? complex128_descr() : float128_descr();
     Py_INCREF(from);
     Py_INCREF(to);
     loop[0] = from;

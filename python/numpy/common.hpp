@@ -13,6 +13,7 @@
 #include <Python.h>
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #define PY_ARRAY_UNIQUE_SYMBOL tamvex_numpy_ARRAY_API
@@ -59,17 +60,18 @@ inline void store_complex(char *p, const tvx::complex128 &z)
     store_real(p + 16, z.imag());
 }
 
-// The element type of each DType and its traits: its size, whether it is
-// complex (the two are told apart by this, never by the size), and its
-// name in tamvex_numpy.
+// The element type of each DType and its traits.
 template <class T>
 struct element;
+
+// Whether the element type is complex: the two are told apart by this,
+// never by their size.
+template <class T>
+constexpr bool is_complex_v = std::is_same_v<T, tvx::complex128>;
 
 template <>
 struct element<tvx::float128> {
     static constexpr npy_intp size = 16;
-    static constexpr bool is_complex = false;
-    static constexpr const char *name = "float128";
     static tvx::float128 load(const char *p) { return load_real(p); }
     static void store(char *p, const tvx::float128 &x) { store_real(p, x); }
 };
@@ -77,8 +79,6 @@ struct element<tvx::float128> {
 template <>
 struct element<tvx::complex128> {
     static constexpr npy_intp size = 32;
-    static constexpr bool is_complex = true;
-    static constexpr const char *name = "complex128";
     static tvx::complex128 load(const char *p) { return load_complex(p); }
     static void store(char *p, const tvx::complex128 &z) { store_complex(p, z); }
 };
