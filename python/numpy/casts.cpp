@@ -37,15 +37,15 @@
 namespace tvxnp {
 
 PyArrayMethod_Spec *make_cast(const char *name, PyArray_DTypeMeta *from, PyArray_DTypeMeta *to,
-                                   NPY_CASTING casting, int flags, PyArrayMethod_StridedLoop *loop,
-                                   void *resolve_descriptors)
+                              NPY_CASTING casting, int flags, PyArrayMethod_StridedLoop *loop,
+                              void *resolve_descriptors)
 {
     PyArray_DTypeMeta **dtypes = new PyArray_DTypeMeta *[2]{from, to};
     PyType_Slot *slots = new PyType_Slot[4]{
         {NPY_METH_strided_loop, reinterpret_cast<void *>(loop)},
         {NPY_METH_unaligned_strided_loop, reinterpret_cast<void *>(loop)},
-        {resolve_descriptors ? NPY_METH_resolve_descriptors : 0, resolve_descriptors},
-        {0, nullptr}};
+        {resolve_descriptors ? NPY_METH_resolve_descriptors : slot_list_end, resolve_descriptors},
+        {slot_list_end, nullptr}};
     return new PyArrayMethod_Spec{name, 1, 1, casting,
                                   static_cast<NPY_ARRAYMETHOD_FLAGS>(flags | NPY_METH_SUPPORTS_UNALIGNED),
                                   dtypes, slots};
@@ -233,7 +233,8 @@ PyArrayMethod_Spec *discarding_cast(const char *name, PyArray_DTypeMeta *to)
 {
     PyArray_DTypeMeta **dtypes = new PyArray_DTypeMeta *[2]{nullptr, to};
     PyType_Slot *slots = new PyType_Slot[2]{
-        {NPY_METH_get_loop, reinterpret_cast<void *>(discarding_get_loop<Convert>)}, {0, nullptr}};
+        {NPY_METH_get_loop, reinterpret_cast<void *>(discarding_get_loop<Convert>)},
+        {slot_list_end, nullptr}};
     return new PyArrayMethod_Spec{name, 1, 1, NPY_UNSAFE_CASTING,
                                   static_cast<NPY_ARRAYMETHOD_FLAGS>(exact_flags | NPY_METH_SUPPORTS_UNALIGNED),
                                   dtypes, slots};
@@ -287,18 +288,18 @@ void real_to_int(const char *in, char *out)
 // ("unsafe").  Any other void, structured ones included, is refused with
 // TypeError (numpy would otherwise reach a legacy cast table that has no
 // entry for a new DType).
-template <npy_intp Size>
+template <class T>
 NPY_CASTING void_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *const *, PyArray_Descr *const *given,
                          PyArray_Descr **loop, npy_intp *)
 {
     PyArray_Descr *from = given[0];
-    if (from->elsize != Size || PyDataType_HASFIELDS(from) || PyDataType_HASSUBARRAY(from)) {
+    if (from->elsize != element<T>::size || PyDataType_HASFIELDS(from) || PyDataType_HASSUBARRAY(from)) {
         PyErr_Format(PyExc_TypeError, "cannot cast %R to tamvex_numpy.%s: only unstructured 'V%d' is taken",
-                     reinterpret_cast<PyObject *>(from), Size == 16 ? "float128" : "complex128",
-                     static_cast<int>(Size));
+                     reinterpret_cast<PyObject *>(from), is_complex_v<T> ? "complex128" : "float128",
+                     static_cast<int>(element<T>::size));
         return static_cast<NPY_CASTING>(-1);
     }
-    PyArray_Descr *to = Size == 16 ? float128_descr() : complex128_descr();
+    PyArray_Descr *to = is_complex_v<T> ? complex128_descr() : float128_descr();
     Py_INCREF(from);
     Py_INCREF(to);
     loop[0] = from;
@@ -310,7 +311,7 @@ template <class S>
 void add_from_builtin(std::vector<PyArrayMethod_Spec *> &methods, PyArray_DTypeMeta *from)
 {
     methods.push_back(make_cast("to_tamvex_float128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
-                                   cast_loop<to_real<S>>));
+                                cast_loop<to_real<S>>));
 }
 
 template <class I>
@@ -318,14 +319,14 @@ void add_integer(std::vector<PyArrayMethod_Spec *> &methods, PyArray_DTypeMeta *
 {
     add_from_builtin<I>(methods, dtype);
     methods.push_back(make_cast("tamvex_float128_to_integer", nullptr, dtype, NPY_UNSAFE_CASTING, 0,
-                                   cast_loop<real_to_int<I>>));
+                                cast_loop<real_to_int<I>>));
 }
 
 template <class S>
 void add_to_complex(std::vector<PyArrayMethod_Spec *> &methods, PyArray_DTypeMeta *from)
 {
     methods.push_back(make_cast("to_tamvex_complex128", from, nullptr, NPY_SAFE_CASTING, exact_flags,
-                                   cast_loop<to_complex<S>>));
+                                cast_loop<to_complex<S>>));
 }
 
 }  // namespace
@@ -334,36 +335,30 @@ std::vector<PyArrayMethod_Spec *> real_casts()
 {
     std::vector<PyArrayMethod_Spec *> methods;
     methods.push_back(make_cast("tamvex_float128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
-                                   cast_loop<copy16>));
+                                cast_loop<copy16>));
     add_from_builtin<npy_bool>(methods, &PyArray_BoolDType);
-    add_integer<npy_byte>(methods, &PyArray_ByteDType);
-    add_integer<npy_ubyte>(methods, &PyArray_UByteDType);
-    add_integer<npy_short>(methods, &PyArray_ShortDType);
-    add_integer<npy_ushort>(methods, &PyArray_UShortDType);
-    add_integer<npy_int>(methods, &PyArray_IntDType);
-    add_integer<npy_uint>(methods, &PyArray_UIntDType);
-    add_integer<npy_long>(methods, &PyArray_LongDType);
-    add_integer<npy_ulong>(methods, &PyArray_ULongDType);
-    add_integer<npy_longlong>(methods, &PyArray_LongLongDType);
-    add_integer<npy_ulonglong>(methods, &PyArray_ULongLongDType);
+#define TVXNP_ADD_INTEGER(C, D) add_integer<C>(methods, &D);
+    TVXNP_NUMPY_INTEGERS(TVXNP_ADD_INTEGER)
+#undef TVXNP_ADD_INTEGER
     methods.push_back(make_cast("float16_to_tamvex_float128", &PyArray_HalfDType, nullptr, NPY_SAFE_CASTING,
-                                   exact_flags, cast_loop<half_to_real>));
+                                exact_flags, cast_loop<half_to_real>));
     add_from_builtin<float>(methods, &PyArray_FloatDType);
     add_from_builtin<double>(methods, &PyArray_DoubleDType);
     methods.push_back(make_cast("void_to_tamvex_float128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
-                                   exact_flags, cast_loop<copy16>, reinterpret_cast<void *>(void_resolve<16>)));
+                                exact_flags, cast_loop<copy16>,
+                                reinterpret_cast<void *>(void_resolve<tvx::float128>)));
     methods.push_back(make_cast("longdouble_to_tamvex_float128", &PyArray_LongDoubleDType, nullptr,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<longdouble_to_real>));
     methods.push_back(make_cast("tamvex_float128_to_float64", nullptr, &PyArray_DoubleDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_double>));
     methods.push_back(make_cast("tamvex_float128_to_float16", nullptr, &PyArray_HalfDType, NPY_SAME_KIND_CASTING,
-                                   exact_flags, cast_loop<real_to_half>));
+                                exact_flags, cast_loop<real_to_half>));
     methods.push_back(make_cast("tamvex_float128_to_longdouble", nullptr, &PyArray_LongDoubleDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_longdouble>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_longdouble>));
     methods.push_back(make_cast("tamvex_float128_to_float32", nullptr, &PyArray_FloatDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<real_to_float>));
     methods.push_back(make_cast("tamvex_float128_to_bool", nullptr, &PyArray_BoolDType, NPY_UNSAFE_CASTING,
-                                   exact_flags, cast_loop<real_to_bool>));
+                                exact_flags, cast_loop<real_to_bool>));
     add_real_text_casts(methods);
     return methods;
 }
@@ -372,34 +367,28 @@ std::vector<PyArrayMethod_Spec *> complex_casts()
 {
     std::vector<PyArrayMethod_Spec *> methods;
     methods.push_back(make_cast("tamvex_complex128_copy", nullptr, nullptr, NPY_NO_CASTING, exact_flags,
-                                   cast_loop<copy32>));
+                                cast_loop<copy32>));
     add_to_complex<npy_bool>(methods, &PyArray_BoolDType);
-    add_to_complex<npy_byte>(methods, &PyArray_ByteDType);
-    add_to_complex<npy_ubyte>(methods, &PyArray_UByteDType);
-    add_to_complex<npy_short>(methods, &PyArray_ShortDType);
-    add_to_complex<npy_ushort>(methods, &PyArray_UShortDType);
-    add_to_complex<npy_int>(methods, &PyArray_IntDType);
-    add_to_complex<npy_uint>(methods, &PyArray_UIntDType);
-    add_to_complex<npy_long>(methods, &PyArray_LongDType);
-    add_to_complex<npy_ulong>(methods, &PyArray_ULongDType);
-    add_to_complex<npy_longlong>(methods, &PyArray_LongLongDType);
-    add_to_complex<npy_ulonglong>(methods, &PyArray_ULongLongDType);
+#define TVXNP_ADD_TO_COMPLEX(C, D) add_to_complex<C>(methods, &D);
+    TVXNP_NUMPY_INTEGERS(TVXNP_ADD_TO_COMPLEX)
+#undef TVXNP_ADD_TO_COMPLEX
     methods.push_back(make_cast("float16_to_tamvex_complex128", &PyArray_HalfDType, nullptr,
-                                   NPY_SAFE_CASTING, exact_flags, cast_loop<half_to_complex>));
+                                NPY_SAFE_CASTING, exact_flags, cast_loop<half_to_complex>));
     add_to_complex<float>(methods, &PyArray_FloatDType);
     add_to_complex<double>(methods, &PyArray_DoubleDType);
     methods.push_back(make_cast("void_to_tamvex_complex128", &PyArray_VoidDType, nullptr, NPY_UNSAFE_CASTING,
-                                   exact_flags, cast_loop<copy32>, reinterpret_cast<void *>(void_resolve<32>)));
+                                exact_flags, cast_loop<copy32>,
+                                reinterpret_cast<void *>(void_resolve<tvx::complex128>)));
     methods.push_back(make_cast("tamvex_float128_to_tamvex_complex128", &Float128DType, nullptr,
-                                   NPY_SAFE_CASTING, exact_flags, cast_loop<real_to_complex>));
+                                NPY_SAFE_CASTING, exact_flags, cast_loop<real_to_complex>));
     methods.push_back(make_cast("complex64_to_tamvex_complex128", &PyArray_CFloatDType, nullptr,
-                                   NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<float>>));
+                                NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<float>>));
     methods.push_back(make_cast("complex128_to_tamvex_complex128", &PyArray_CDoubleDType, nullptr,
-                                   NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<double>>));
+                                NPY_SAFE_CASTING, exact_flags, cast_loop<pair_to_complex<double>>));
     methods.push_back(make_cast("tamvex_complex128_to_complex128", nullptr, &PyArray_CDoubleDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cdouble>));
     methods.push_back(make_cast("tamvex_complex128_to_complex64", nullptr, &PyArray_CFloatDType,
-                                   NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
+                                NPY_SAME_KIND_CASTING, exact_flags, cast_loop<complex_to_cfloat>));
     methods.push_back(discarding_cast<complex_to_real>("tamvex_complex128_to_tamvex_float128", &Float128DType));
     methods.push_back(discarding_cast<complex_to_double>("tamvex_complex128_to_float64", &PyArray_DoubleDType));
     methods.push_back(discarding_cast<complex_to_float>("tamvex_complex128_to_float32", &PyArray_FloatDType));

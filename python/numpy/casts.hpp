@@ -30,8 +30,8 @@ int cast_loop(PyArrayMethod_Context *, char *const *data, const npy_intp *dimens
 // A cast description that lives as long as the process: from and to are
 // the DTypes (null for the one being made), loop the strided loop.
 PyArrayMethod_Spec *make_cast(const char *name, PyArray_DTypeMeta *from, PyArray_DTypeMeta *to,
-                                   NPY_CASTING casting, int flags, PyArrayMethod_StridedLoop *loop,
-                                   void *resolve_descriptors = nullptr);
+                              NPY_CASTING casting, int flags, PyArrayMethod_StridedLoop *loop,
+                              void *resolve_descriptors = nullptr);
 
 }  // namespace tvxnp
 

@@ -13,6 +13,8 @@
 #include <Python.h>
 
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 #define PY_ARRAY_UNIQUE_SYMBOL tamvex_numpy_ARRAY_API
 #define PY_UFUNC_UNIQUE_SYMBOL tamvex_numpy_UFUNC_API
@@ -62,6 +64,11 @@ inline void store_complex(char *p, const tvx::complex128 &z)
 template <class T>
 struct element;
 
+// Whether the element type is complex: the two are told apart by this,
+// never by their size.
+template <class T>
+constexpr bool is_complex_v = std::is_same_v<T, tvx::complex128>;
+
 template <>
 struct element<tvx::float128> {
     static constexpr npy_intp size = 16;
@@ -82,6 +89,38 @@ extern PyArray_DTypeMeta Float128DType;
 extern PyArray_DTypeMeta Complex128DType;
 PyArray_Descr *float128_descr();
 PyArray_Descr *complex128_descr();
+
+// numpy's integer DTypes with their C types, in numpy's order: X(C type,
+// DType) for each.
+#define TVXNP_NUMPY_INTEGERS(X)                                                                              \
+    X(npy_byte, PyArray_ByteDType) X(npy_ubyte, PyArray_UByteDType) X(npy_short, PyArray_ShortDType)         \
+    X(npy_ushort, PyArray_UShortDType) X(npy_int, PyArray_IntDType) X(npy_uint, PyArray_UIntDType)           \
+    X(npy_long, PyArray_LongDType) X(npy_ulong, PyArray_ULongDType) X(npy_longlong, PyArray_LongLongDType) \
+    X(npy_ulonglong, PyArray_ULongLongDType)
+
+#define TVXNP_DTYPE_ADDRESS(C, D) &D,
+
+// numpy's DTypes that promote with float128 to float128: those whose every
+// value a float128 holds exactly (bool, the integers, float16, float32,
+// float64), and Python int and float.
+inline std::vector<PyArray_DTypeMeta *> numpy_real_dtypes()
+{
+    return {&PyArray_BoolDType,
+            TVXNP_NUMPY_INTEGERS(TVXNP_DTYPE_ADDRESS)
+            &PyArray_HalfDType, &PyArray_FloatDType, &PyArray_DoubleDType,
+            &PyArray_PyLongDType, &PyArray_PyFloatDType};
+}
+
+// numpy's DTypes that promote with either of ours to complex128: complex64,
+// complex128 and Python complex.
+inline std::vector<PyArray_DTypeMeta *> numpy_complex_dtypes()
+{
+    return {&PyArray_CFloatDType, &PyArray_CDoubleDType, &PyArray_PyComplexDType};
+}
+
+// numpy reads a list of PyType_Slot up to the first slot id 0: the list's
+// end, and the id of a slot left out (numpy stops there).
+constexpr int slot_list_end = 0;
 
 template <class T>
 PyArray_DTypeMeta *dtype_of();

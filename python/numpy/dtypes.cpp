@@ -11,6 +11,7 @@
 #include "casts.hpp"
 #include "text.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace tvxnp {
@@ -21,15 +22,34 @@ PyArray_DTypeMeta Complex128DType;
 
 namespace {
 
-// The first number of the arrfuncs slots (compare, argmax, argmin).  numpy
-// 2.4 moved them from 1 << 10 to 1 << 11, and each release takes only its
-// own numbering, so it is chosen by the running numpy's C API version
-// (0x15 is numpy 2.4's), as numpy's maintainers advise for extensions
-// built for the 2.0 API.
+// The first id of the arrfuncs slots: numpy 2.4 moved them from 1 << 10 to
+// 1 << 11, and each release takes only its own numbering, so it is chosen
+// by the running numpy's C API version, as numpy's maintainers advise for
+// extensions built for the 2.0 API.
+constexpr int arrfuncs_offset_numpy_2_0 = 1 << 10;
+constexpr int arrfuncs_offset_numpy_2_4 = 1 << 11;
+constexpr unsigned numpy_2_4_feature_version = 0x15;
+
 int arrfuncs_offset()
 {
-    return PyArray_GetNDArrayCFeatureVersion() >= 0x15 ? 1 << 11 : 1 << 10;
+    return PyArray_GetNDArrayCFeatureVersion() >= numpy_2_4_feature_version ? arrfuncs_offset_numpy_2_4
+                                                                             : arrfuncs_offset_numpy_2_0;
 }
+
+// The arrfuncs slots set here, numbered from the offset as numpy's
+// NPY_DT_PyArray_ArrFuncs_* macros number them (numpy/dtype_api.h; the
+// macros carry the offset of the numpy they come with).
+enum ArrFuncsSlot : int {
+    ArrFuncs_compare = 5,
+    ArrFuncs_argmax = 6,
+    ArrFuncs_scanfunc = 8,
+    ArrFuncs_fromstr = 9,
+    ArrFuncs_nonzero = 10,
+    ArrFuncs_fill = 11,
+    ArrFuncs_argmin = 22,
+};
+
+int arrfuncs_slot(ArrFuncsSlot slot) { return arrfuncs_offset() + slot; }
 
 // The descriptors' type numbers.  numpy gives a new DType's descriptor -1,
 // and before numpy 2.6 np.einsum indexes its tables of numpy's own types
@@ -131,27 +151,22 @@ PyArray_Descr *default_descr(PyArray_DTypeMeta *cls)
     return discover_descr(cls, nullptr);
 }
 
-// The numpy DTypes whose values every float128 holds exactly or which
-// promote to it (Python int and float), and those that promote to
-// complex128.
+// Whether dtype is one of list.
+bool listed(PyArray_DTypeMeta *dtype, const std::vector<PyArray_DTypeMeta *> &list)
+{
+    return std::find(list.begin(), list.end(), dtype) != list.end();
+}
+
+// Whether other promotes with float128 to float128, and whether it
+// promotes with either of ours to complex128.
 bool promotes_to_real(PyArray_DTypeMeta *other)
 {
-    PyArray_DTypeMeta *const real[] = {
-        &PyArray_BoolDType,  &PyArray_ByteDType,     &PyArray_UByteDType,    &PyArray_ShortDType,
-        &PyArray_UShortDType, &PyArray_IntDType,     &PyArray_UIntDType,     &PyArray_LongDType,
-        &PyArray_ULongDType, &PyArray_LongLongDType, &PyArray_ULongLongDType, &PyArray_HalfDType,
-        &PyArray_FloatDType, &PyArray_DoubleDType,   &PyArray_PyLongDType,   &PyArray_PyFloatDType,
-        &Float128DType};
-    for (PyArray_DTypeMeta *r : real)
-        if (other == r)
-            return true;
-    return false;
+    return other == &Float128DType || listed(other, numpy_real_dtypes());
 }
 
 bool promotes_to_complex(PyArray_DTypeMeta *other)
 {
-    return other == &PyArray_CFloatDType || other == &PyArray_CDoubleDType || other == &PyArray_PyComplexDType
-           || other == &Complex128DType;
+    return other == &Complex128DType || listed(other, numpy_complex_dtypes());
 }
 
 PyArray_DTypeMeta *common_dtype(PyArray_DTypeMeta *cls, PyArray_DTypeMeta *other)
@@ -335,6 +350,7 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
                PyType_Slot *slots, int type_number, char type_char, PyArray_Descr **singleton)
 {
     PyTypeObject *t = reinterpret_cast<PyTypeObject *>(dtype);
+    const bool complex = is_complex_dtype(t);
     Py_SET_REFCNT(reinterpret_cast<PyObject *>(t), 1);
     t->tp_name = tp_name;
     t->tp_basicsize = sizeof(PyArray_Descr);
@@ -347,8 +363,8 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     t->tp_getset = dtype_getset;
     t->tp_richcompare = dtype_richcompare;
     t->tp_hash = PyArrayDescr_Type.tp_hash;
-    t->tp_doc = elsize == 16 ? "The DType of tamvex_numpy.float128 elements (16 bytes: hi, lo)."
-                             : "The DType of tamvex_numpy.complex128 elements (32 bytes: real hi, lo; imag hi, lo).";
+    t->tp_doc = !complex ? "The DType of tamvex_numpy.float128 elements (16 bytes: hi, lo)."
+                          : "The DType of tamvex_numpy.complex128 elements (32 bytes: real hi, lo; imag hi, lo).";
     Py_SET_TYPE(t, &PyArrayDTypeMeta_Type);
     if (PyType_Ready(t) < 0)
         return -1;
@@ -365,11 +381,11 @@ int make_dtype(PyObject *module, PyArray_DTypeMeta *dtype, const char *tp_name, 
     d->alignment = alignof(double);
     d->type_num = type_number;
     d->type = type_char;
-    if (set_kind(d, elsize == 16 ? 'f' : 'c') < 0)
+    if (set_kind(d, complex ? 'c' : 'f') < 0)
         return -1;
     PyArray_ArrFuncs *f = PyDataType_GetArrFuncs(d);
-    f->copyswapn = elsize == 16 ? copyswapn<16> : copyswapn<32>;
-    f->copyswap = elsize == 16 ? copyswap<16> : copyswap<32>;
+    f->copyswapn = complex ? copyswapn<32> : copyswapn<16>;
+    f->copyswap = complex ? copyswap<32> : copyswap<16>;
     *singleton = d;
     dtype->singleton = d;
 
@@ -388,12 +404,13 @@ PyArray_Descr *complex128_descr() { return complex128_singleton; }
 
 int init_dtypes(PyObject *module)
 {
-    const int compare_slot = arrfuncs_offset() + 5;
-    const int argmax_slot = arrfuncs_offset() + 6;
-    const int argmin_slot = arrfuncs_offset() + 22;
-    const int nonzero_slot = arrfuncs_offset() + 10;
-    const int fill_slot = arrfuncs_offset() + 11;
-    const int scan_slot = arrfuncs_offset() + 8, fromstr_slot = arrfuncs_offset() + 9;   // text.hpp
+    const int compare_slot = arrfuncs_slot(ArrFuncs_compare);
+    const int argmax_slot = arrfuncs_slot(ArrFuncs_argmax);
+    const int argmin_slot = arrfuncs_slot(ArrFuncs_argmin);
+    const int nonzero_slot = arrfuncs_slot(ArrFuncs_nonzero);
+    const int fill_slot = arrfuncs_slot(ArrFuncs_fill);
+    const int scan_slot = arrfuncs_slot(ArrFuncs_scanfunc);     // text.hpp
+    const int fromstr_slot = arrfuncs_slot(ArrFuncs_fromstr);   // text.hpp
     PyType_Slot real_slots[] = {
         {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
         {NPY_DT_default_descr, reinterpret_cast<void *>(default_descr)},
@@ -408,7 +425,7 @@ int init_dtypes(PyObject *module)
         {fill_slot, reinterpret_cast<void *>(real_fill)},
         {scan_slot, reinterpret_cast<void *>(real_scan)},
         {fromstr_slot, reinterpret_cast<void *>(real_from_str)},
-        {0, nullptr},
+        {slot_list_end, nullptr},
     };
     PyType_Slot complex_slots[] = {
         {NPY_DT_discover_descr_from_pyobject, reinterpret_cast<void *>(discover_descr)},
@@ -421,7 +438,7 @@ int init_dtypes(PyObject *module)
         {nonzero_slot, reinterpret_cast<void *>(complex_nonzero)},
         {scan_slot, reinterpret_cast<void *>(complex_scan)},
         {fromstr_slot, reinterpret_cast<void *>(complex_from_str)},
-        {0, nullptr},
+        {slot_list_end, nullptr},
     };
 
     std::vector<PyArrayMethod_Spec *> real_methods = real_casts();

@@ -182,8 +182,8 @@ int from_text(PyObject *text, T *out)
 #endif
     const int kind = PyUnicode_KIND(text);
     const void *data = PyUnicode_DATA(text);
-    if (read_code_points(PyUnicode_GET_LENGTH(text), [&](Py_ssize_t i) { return PyUnicode_READ(kind, data, i); },
-                         out))
+    if (read_code_points(PyUnicode_GET_LENGTH(text),
+                         [&](Py_ssize_t i) { return PyUnicode_READ(kind, data, i); }, out))
         return 0;
     Py_INCREF(text);
     return refuse<T>(text);

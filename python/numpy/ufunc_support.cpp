@@ -56,8 +56,8 @@ int add_loop(const char *ufunc_name, std::initializer_list<PyArray_DTypeMeta *> 
     PyType_Slot slots[] = {
         {NPY_METH_strided_loop, reinterpret_cast<void *>(loop)},
         {NPY_METH_unaligned_strided_loop, reinterpret_cast<void *>(loop)},
-        {initial ? NPY_METH_get_reduction_initial : 0, reinterpret_cast<void *>(initial)},
-        {0, nullptr},
+        {initial ? NPY_METH_get_reduction_initial : slot_list_end, reinterpret_cast<void *>(initial)},
+        {slot_list_end, nullptr},
     };
     const std::string name = std::string("tamvex_") + ufunc_name;
     PyArrayMethod_Spec desc = {
@@ -90,12 +90,9 @@ int add_promoters(const char *ufunc_name, int nin, int nout, bool bool_result)
     // DTypes, never the wildcard np.dtype, so no two of them match the same
     // operands (numpy refuses to choose between such promoters), and
     // none matches two operands of one of our DTypes, which the loops take.
-    PyArray_DTypeMeta *const others[] = {
-        &PyArray_BoolDType,     &PyArray_ByteDType,      &PyArray_UByteDType,   &PyArray_ShortDType,
-        &PyArray_UShortDType,   &PyArray_IntDType,       &PyArray_UIntDType,    &PyArray_LongDType,
-        &PyArray_ULongDType,    &PyArray_LongLongDType,  &PyArray_ULongLongDType, &PyArray_HalfDType,
-        &PyArray_FloatDType,    &PyArray_DoubleDType,    &PyArray_CFloatDType,  &PyArray_CDoubleDType,
-        &PyArray_PyLongDType,   &PyArray_PyFloatDType,   &PyArray_PyComplexDType};
+    std::vector<PyArray_DTypeMeta *> others = numpy_real_dtypes();
+    for (PyArray_DTypeMeta *c : numpy_complex_dtypes())
+        others.push_back(c);
     PyArray_DTypeMeta *const ours[] = {&Float128DType, &Complex128DType};
     std::vector<std::vector<PyObject *>> patterns;
     auto obj = [](PyArray_DTypeMeta *d) { return reinterpret_cast<PyObject *>(d); };
