@@ -36,7 +36,7 @@ constexpr npy_intp real_chars_max = 634 + 7;
 constexpr npy_intp complex_chars_max = 2 * real_chars_max + 1;
 
 template <class T>
-constexpr npy_intp chars_max = element<T>::size == 16 ? real_chars_max : complex_chars_max;
+constexpr npy_intp chars_max = is_complex_v<T> ? complex_chars_max : real_chars_max;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -156,7 +156,7 @@ bool read_code_points(Py_ssize_t n, Get get, T *out)
 
 // The scalar's name in error messages.
 template <class T>
-const char *type_name() { return element<T>::size == 16 ? "Float128" : "Complex128"; }
+const char *type_name() { return is_complex_v<T> ? "Complex128" : "Float128"; }
 
 // Raises the ValueError naming text and returns -1; text is a new
 // reference, released here, or null when making it failed (that error then
@@ -310,7 +310,7 @@ NPY_CASTING from_text_resolve(PyArrayMethodObject_tag *, PyArray_DTypeMeta *cons
 {
     Py_INCREF(given[0]);
     loop[0] = given[0];
-    PyArray_Descr *d = element<T>::size == 16 ? float128_descr() : complex128_descr();
+    PyArray_Descr *d = is_complex_v<T> ? complex128_descr() : float128_descr();
     Py_INCREF(d);
     loop[1] = d;
     return NPY_UNSAFE_CASTING;
