@@ -424,10 +424,12 @@ def test_scalar_path(name):
     x = real_array([(-2.75, 2.0 ** -60)])
     first = results(ufunc, x)
     want = [contents(r) for r in first]
-    assert [contents(r.reshape(1)) for r in results(ufunc, x.reshape(()))] == want
-    for r, w, a in zip(results(ufunc, x[0]), want, first):
-        assert contents(np.array([r], dtype=a.dtype) if a.dtype != x.dtype else element(r)) == w
-        assert isinstance(r, tn.float128) == (a.dtype == x.dtype)
+    # numpy gives scalars for 0-d operands too (on numpy 2.0 the float128
+    # scalars are plain objects, without reshape).
+    for operand in (x.reshape(()), x[0]):
+        for r, w, a in zip(results(ufunc, operand), want, first):
+            assert contents(np.array([r], dtype=a.dtype) if a.dtype != x.dtype else element(r)) == w
+            assert isinstance(r, tn.float128) == (a.dtype == x.dtype)
 
 
 def test_log10_of_a_scalar():
