@@ -136,7 +136,7 @@ std::string complex_layout(const complex128 &z, Part part)
 }
 
 // The layout with each number in the style st, the sign of st (showpos,
-// or the '+' and ' ' of a format spec) for the real part only.
+// or the '+' and ' ' of the format options) for the real part only.
 inline std::string complex_text(const complex128 &z, const number_style &st)
 {
     return complex_layout(z, [&st](const float128 &x, bool is_real) {
@@ -446,26 +446,26 @@ inline complex128 tanh(const complex128 &z)
 
 #ifdef TAMVEX_HAS_FORMAT
 // std::format("{:.3f}", z): the layout of to_string with each part in the
-// format spec of float128 (its sign option for the real part only); the
+// format options of float128 (its sign option for the real part only); the
 // width pads the whole text, '0' with zeros after its sign when both parts
 // are finite.
 template <>
 struct std::formatter<tvx::complex128, char> {
-    tvx::detail::format_spec spec;
+    tvx::detail::format_options opts;
 
     template <class ParseContext>
     constexpr typename ParseContext::iterator parse(ParseContext &ctx)
     {
-        return tvx::detail::parse_format_spec(ctx, spec);
+        return tvx::detail::parse_format_options(ctx, opts);
     }
 
     template <class FormatContext>
     typename FormatContext::iterator format(const tvx::complex128 &z, FormatContext &ctx) const
     {
         // The imaginary part's text follows the last blank.
-        const std::string s = tvx::detail::complex_text(z, spec.style);
+        const std::string s = tvx::detail::complex_text(z, opts.style);
         const bool finite = tvx::detail::has_digits(s) && tvx::detail::has_digits(s.substr(s.rfind(' ') + 1));
-        return tvx::detail::write_formatted(s, finite, spec, ctx);
+        return tvx::detail::write_formatted(s, finite, opts, ctx);
     }
 };
 #endif  // TAMVEX_HAS_FORMAT

@@ -23,7 +23,7 @@
 // same value.
 //
 // std::formatter<tvx::float128> (where <format> is there) takes the
-// standard format spec of a double: [[fill]align][sign][#][0][width]
+// standard format options of a double: [[fill]align][sign][#][0][width]
 // [.precision][type], type one of e E f F g G; no type and no precision
 // gives the shortest text that reads back, no type with a precision %g.
 // Width and precision are numbers ({:{}} is refused), and neither 'L'
@@ -218,8 +218,8 @@ inline std::ostream &operator<<(std::ostream &os, const float128 &x)
 #ifdef TAMVEX_HAS_FORMAT
 namespace detail {
 
-// A parsed standard format spec of a floating-point argument.
-struct format_spec {
+// The parsed standard format options of a floating-point argument.
+struct format_options {
     number_style style{'s', -1, false, false, 0};
     char fill = ' ';
     char align = 0;  // 0 (right, or zero padding), '<', '>' or '^'
@@ -242,82 +242,83 @@ constexpr int parse_count(It &it, It end)
 }
 
 // [[fill]align][sign][#][0][width][.precision][type] up to the closing
-// brace; the spec grammar of a double, without 'L', a, A and {} fields.
+// brace; the grammar of a double's format options, without 'L', a, A and
+// {} fields.
 template <class ParseContext>
-constexpr typename ParseContext::iterator parse_format_spec(ParseContext &ctx, format_spec &spec)
+constexpr typename ParseContext::iterator parse_format_options(ParseContext &ctx, format_options &opts)
 {
     auto it = ctx.begin();
     const auto end = ctx.end();
     auto is_align = [](char c) { return c == '<' || c == '>' || c == '^'; };
     if (it != end && it + 1 != end && *it != '{' && *it != '}' && is_align(it[1])) {
-        spec.fill = *it;
-        spec.align = it[1];
+        opts.fill = *it;
+        opts.align = it[1];
         it += 2;
     } else if (it != end && is_align(*it)) {
-        spec.align = *it++;
+        opts.align = *it++;
     }
     if (it != end && (*it == '+' || *it == ' ')) {
-        spec.style.sign = *it++;
+        opts.style.sign = *it++;
     } else if (it != end && *it == '-') {
         ++it;
     }
     if (it != end && *it == '#') {
-        spec.style.alternate = true;
+        opts.style.alternate = true;
         ++it;
     }
     if (it != end && *it == '0') {
-        spec.zero = true;
+        opts.zero = true;
         ++it;
     }
-    spec.width = static_cast<std::size_t>(parse_count(it, end));
+    opts.width = static_cast<std::size_t>(parse_count(it, end));
     if (it != end && *it == '.') {
         ++it;
         if (it == end || *it < '0' || *it > '9')
             throw std::format_error("tamvex: a precision must be a number");
-        spec.style.precision = parse_count(it, end);
+        opts.style.precision = parse_count(it, end);
     }
     if (it != end && *it != '}') {
         const char t = *it++;
         switch (t) {
         case 'e': case 'f': case 'g':
-            spec.style.kind = t;
+            opts.style.kind = t;
             break;
         case 'E': case 'F': case 'G':
-            spec.style.kind = static_cast<char>(t - 'A' + 'a');
-            spec.style.upper = true;
+            opts.style.kind = static_cast<char>(t - 'A' + 'a');
+            opts.style.upper = true;
             break;
         default:
             throw std::format_error("tamvex: format type not one of e E f F g G");
         }
     }
     if (it != end && *it != '}')
-        throw std::format_error("tamvex: bad format spec");
-    if (spec.style.kind == 's' && spec.style.precision >= 0)
-        spec.style.kind = 'g';
-    if (spec.style.kind != 's' && spec.style.precision < 0)
-        spec.style.precision = 6;
+        throw std::format_error("tamvex: bad format options");
+    if (opts.style.kind == 's' && opts.style.precision >= 0)
+        opts.style.kind = 'g';
+    if (opts.style.kind != 's' && opts.style.precision < 0)
+        opts.style.precision = 6;
     return it;
 }
 
-// s padded as the spec asks and copied to the context's output: aligned
+// s padded as the options ask and copied to the context's output: aligned
 // by the fill, or with zeros after the sign where '0' is given without an
 // alignment and s is `finite` (digits, not inf or nan; otherwise it pads
 // with spaces in front).
 template <class FormatContext>
-typename FormatContext::iterator write_formatted(const std::string &s, bool finite, const format_spec &spec,
+typename FormatContext::iterator write_formatted(const std::string &s, bool finite, const format_options &opts,
                                                  FormatContext &ctx)
 {
     std::string t;
-    if (spec.align == '<')
-        t = padded(s, spec.width, spec.fill, pad_at::after);
-    else if (spec.align == '^')
-        t = padded(s, spec.width, spec.fill, pad_at::around);
-    else if (spec.align == '>')
-        t = padded(s, spec.width, spec.fill, pad_at::before);
-    else if (spec.zero && finite)
-        t = padded(s, spec.width, '0', pad_at::after_sign);
+    if (opts.align == '<')
+        t = padded(s, opts.width, opts.fill, pad_at::after);
+    else if (opts.align == '^')
+        t = padded(s, opts.width, opts.fill, pad_at::around);
+    else if (opts.align == '>')
+        t = padded(s, opts.width, opts.fill, pad_at::before);
+    else if (opts.zero && finite)
+        t = padded(s, opts.width, '0', pad_at::after_sign);
     else
-        t = padded(s, spec.width, ' ', pad_at::before);
+        t = padded(s, opts.width, ' ', pad_at::before);
     auto out = ctx.out();
     for (char c : t)
         *out++ = c;
@@ -330,22 +331,22 @@ typename FormatContext::iterator write_formatted(const std::string &s, bool fini
 }  // namespace tvx
 
 #ifdef TAMVEX_HAS_FORMAT
-// std::format("{:.40e}", x): the standard spec of a double (see the top).
+// std::format("{:.40e}", x): the standard format options of a double (see the top).
 template <>
 struct std::formatter<tvx::float128, char> {
-    tvx::detail::format_spec spec;
+    tvx::detail::format_options opts;
 
     template <class ParseContext>
     constexpr typename ParseContext::iterator parse(ParseContext &ctx)
     {
-        return tvx::detail::parse_format_spec(ctx, spec);
+        return tvx::detail::parse_format_options(ctx, opts);
     }
 
     template <class FormatContext>
     typename FormatContext::iterator format(const tvx::float128 &x, FormatContext &ctx) const
     {
-        const std::string s = tvx::detail::number_text(x.data, spec.style);
-        return tvx::detail::write_formatted(s, tvx::detail::has_digits(s), spec, ctx);
+        const std::string s = tvx::detail::number_text(x.data, opts.style);
+        return tvx::detail::write_formatted(s, tvx::detail::has_digits(s), opts, ctx);
     }
 };
 #endif  // TAMVEX_HAS_FORMAT

@@ -1,8 +1,8 @@
 // std::formatter of float128 and complex128 (tamvex_format.hpp), where the
 // standard library has <format>: tests/run_all.sh builds this program with
 // clang and libc++ (GCC 12's library has no <format>).  The format of a
-// binary64 value is that of the double under the same spec; that of a pair
-// is MPFR's printf of hi + lo; the bad specs throw std::format_error.
+// binary64 value is that of the double under the same format string; that of a pair
+// is MPFR's printf of hi + lo; the bad format strings throw std::format_error.
 // Prints each mismatch and exits 1 if there is one.
 #include <mpfr.h>
 
@@ -38,9 +38,9 @@ void check(const std::string &got, const std::string &want, const std::string &w
 }
 
 template <class T>
-std::string formatted(std::string_view spec, const T &x)
+std::string formatted(std::string_view fmt, const T &x)
 {
-    return std::vformat(spec, std::make_format_args(x));
+    return std::vformat(fmt, std::make_format_args(x));
 }
 
 // MPFR's printf of the exact value hi + lo of x, the sign of a zero kept.
@@ -66,18 +66,18 @@ int main()
     const double inf = std::numeric_limits<double>::infinity();
     const double doubles[] = {0.0, -0.0, inf, -inf, std::numeric_limits<double>::quiet_NaN(), 0x1p-1074,
                               -0x1.8p-1030, DBL_MAX, 1.0, -2.5, 0.1, 1e-5, 999999.5, 123456.0, 1e21, 2.5};
-    const char *specs[] = {"{:e}", "{:.0e}", "{:.17e}", "{:E}", "{:f}", "{:.0f}", "{:+.3f}", "{:F}",
+    const char *formats[] = {"{:e}", "{:.0e}", "{:.17e}", "{:E}", "{:f}", "{:.0f}", "{:+.3f}", "{:F}",
                            "{:g}", "{:.1g}", "{:.12G}", "{:.3}", "{:#.0e}", "{:#.0f}", "{: .5g}",
                            "{:>20.3f}", "{:*<20.5e}", "{:^21.2f}", "{:+020.4f}", "{:08.2e}", "{:-^9.1f}"};
-    for (const char *spec : specs)
+    for (const char *fmt : formats)
         for (double d : doubles)
-            check(formatted(spec, float128(d)), formatted(spec, d), std::string(spec) + " of " + std::format("{:a}", d));
+            check(formatted(fmt, float128(d)), formatted(fmt, d), std::string(fmt) + " of " + std::format("{:a}", d));
     // Pairs that are not normalised, with an infinite or NaN trailing part,
     // are written as their value hi + lo.
-    for (const char *spec : {"{:e}", "{:+08.2f}", "{:#g}", "{:#}", "{:>7}", "{}"})
+    for (const char *fmt : {"{:e}", "{:+08.2f}", "{:#g}", "{:#}", "{:>7}", "{}"})
         for (double lo : {inf, -inf, std::numeric_limits<double>::quiet_NaN()})
-            check(formatted(spec, float128(tamvex_from_hi_lo(1.0, lo))), formatted(spec, 1.0 + lo),
-                  std::string(spec) + " of {1, " + std::format("{}", lo) + "}");
+            check(formatted(fmt, float128(tamvex_from_hi_lo(1.0, lo))), formatted(fmt, 1.0 + lo),
+                  std::string(fmt) + " of {1, " + std::format("{}", lo) + "}");
 
     // The alternate general form (#g) is checked against MPFR alone:
     // libc++ 16 writes a digit too few where the exponent is negative
@@ -88,13 +88,13 @@ int main()
                               tamvex_from_hi_lo(999999.5, -0x1p-40), tvx::pi, tamvex_from_hi_lo(1.0, 1.0),
                               tamvex_from_hi_lo(DBL_MAX, DBL_MAX)};
     const struct {
-        const char *spec, *mpfr;
+        const char *fmt, *mpfr;
     } exact[] = {{"{:.40e}", "%.40Re"}, {"{:+.3f}", "%+.3Rf"}, {"{:#.0e}", "%#.0Re"}, {"{:.12G}", "%.12RG"},
                  {"{:.34}", "%.34Rg"},  {"{: .5g}", "% .5Rg"}, {"{:#.20g}", "%#.20Rg"}, {"{:.50f}", "%.50Rf"},
                  {"{:#g}", "%#Rg"},     {"{:#.3g}", "%#.3Rg"}};
     for (const auto &e : exact)
         for (const float128 &x : pairs)
-            check(formatted(e.spec, x), mpfr_text(e.mpfr, x), std::string(e.spec) + " of " + x.to_string());
+            check(formatted(e.fmt, x), mpfr_text(e.mpfr, x), std::string(e.fmt) + " of " + x.to_string());
 
     // No type and no precision: the shortest text that reads back.
     for (const float128 &x : pairs) {

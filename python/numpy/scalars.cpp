@@ -732,13 +732,13 @@ PyObject *exact_decimal(const tvx::float128 &x)
     return sum;
 }
 
-// format(x, spec): Python's float format specs, by the package's
+// format(x, fmt): Python's float format strings, by the package's
 // _format_scalar (tamvex_numpy/__init__.py), on the exact value.
-PyObject *real_format(PyObject *self, PyObject *spec)
+PyObject *real_format(PyObject *self, PyObject *fmt)
 {
     PyObject *package = PyImport_ImportModule("tamvex_numpy");
     PyObject *f = package ? PyObject_GetAttrString(package, "_format_scalar") : nullptr;
-    PyObject *r = f ? PyObject_CallFunctionObjArgs(f, self, spec, nullptr) : nullptr;
+    PyObject *r = f ? PyObject_CallFunctionObjArgs(f, self, fmt, nullptr) : nullptr;
     Py_XDECREF(package);
     Py_XDECREF(f);
     return r;
@@ -870,7 +870,7 @@ PyMethodDef real_methods[] = {
     {"__floor__", real_floor, METH_NOARGS, "math.floor: the largest int not above the value."},
     {"__ceil__", real_ceil, METH_NOARGS, "math.ceil: the smallest int not below the value."},
     {"__trunc__", real_trunc, METH_NOARGS, "math.trunc: the value truncated toward zero."},
-    {"__format__", real_format, METH_O, "format(x, spec) with float's format specs, correctly rounded."},
+    {"__format__", real_format, METH_O, "format(x, fmt) with float's format strings, correctly rounded."},
     {"__reduce__", real_reduce, METH_NOARGS, "Pickle as the two lanes."},
     {"__copy__", real_copy, METH_NOARGS, "The scalar itself (immutable)."},
     {"__deepcopy__", real_copy, METH_O, "The scalar itself (immutable)."},

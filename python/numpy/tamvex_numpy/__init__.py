@@ -178,8 +178,8 @@ def _register_names_and_readers():
 _register_names_and_readers()
 
 
-def _format_scalar(x, spec):
-    """format(x, spec) of a float128 scalar, with the format specs of
+def _format_scalar(x, fmt):
+    """format(x, fmt) of a float128 scalar, with the format strings of
     Python's float: [[fill]align][sign][z][#][0][width][grouping][.precision]
     [type], type one of e E f F g G n % or none.  The exact value hi + lo is
     rounded once to the digits asked for (ties to even, as float's
@@ -189,12 +189,12 @@ def _format_scalar(x, spec):
     import decimal
     import math
     import re
-    m = re.fullmatch(r"(?:(.)?([<>=^]))?([-+ ])?(z)?(#)?(0)?(\d+)?([,_])?(?:\.(\d+))?([eEfFgGn%])?", spec, re.S)
+    m = re.fullmatch(r"(?:(.)?([<>=^]))?([-+ ])?(z)?(#)?(0)?(\d+)?([,_])?(?:\.(\d+))?([eEfFgGn%])?", fmt, re.S)
     if m is None:
-        raise ValueError("Invalid format specifier '%s' for object of type 'tamvex_numpy.float128'" % spec)
+        raise ValueError("Invalid format specifier '%s' for object of type 'tamvex_numpy.float128'" % fmt)
     fill, align, sign, z, alt, zero, width, group, precision, kind = m.groups()
     if not math.isfinite(float(x)):
-        return format(float(x), spec)
+        return format(float(x), fmt)
     if kind is None and precision is None:
         body = str(x)
         if sign in ("+", " ") and not body.startswith("-"):

@@ -136,7 +136,7 @@ CASES = {
         attempt("to_text_digits", lambda: tn.to_text(F(1.0), 10 ** 30))
     """,
     "scalar_objects": """
-        # The scalar types against odd arguments, specs and pairs: each call
+        # The scalar types against odd arguments, format strings and pairs: each call
         # ends with a result or an exception, never a crash.
         from decimal import Decimal
         from fractions import Fraction
@@ -155,9 +155,9 @@ CASES = {
             attempt("complex_new_%d" % k, lambda: tn.complex128(v))
             attempt("pair_%d" % k, lambda: tn.complex128(1, v))
         x = tn.float128(1) / 3
-        for k, spec in enumerate(["", "\\x00", "%" * 100, "99f", ".99999999999f", "<>=^10", "z#0,.3e",
+        for k, fmt in enumerate(["", "\\x00", "%" * 100, "99f", ".99999999999f", "<>=^10", "z#0,.3e",
                                   "x", "10.400f", "." + "9" * 30]):
-            attempt("format_%d" % k, lambda: format(x, spec))
+            attempt("format_%d" % k, lambda: format(x, fmt))
         pairs = np.array([np.nan, 1.0, 1.0, np.nan, np.inf, -np.inf, 0.0, np.inf, 1e308, 1e308, 5e-324, -5e-324])
         for k, y in enumerate(pairs.view(tn.float128)):
             for label, fn in [("hash", hash), ("int", int), ("round", round), ("ratio", lambda v: v.as_integer_ratio()),

@@ -180,10 +180,10 @@ def test_divmod_is_pythons_float_divmod(a, b):
     assert float(R(a) // b) == a // b and float(R(a) % b) == float(a) % b
 
 
-FORMAT_SPECS = [".3", ".3g", "g", ".10e", "e", ".2f", "f", "012.3f", "*^20.4e", ",.2f", "#.0f", "-.0e", ".20g",
+FORMATS = [".3", ".3g", "g", ".10e", "e", ".2f", "f", "012.3f", "*^20.4e", ",.2f", "#.0f", "-.0e", ".20g",
                 "G", ".0", ".1", "#g", ".0g", "_.3f", "=+12.2e", " .5E", ".17", "#.3", "#.3e"]
 if sys.version_info >= (3, 11):
-    FORMAT_SPECS.append("z.1f")     # the 'z' option is Python 3.11's
+    FORMATS.append("z.1f")     # the 'z' option is Python 3.11's
 
 
 def test_format_specs_are_floats_on_binary64_values():
@@ -192,8 +192,8 @@ def test_format_specs_are_floats_on_binary64_values():
               1e-5, 0.0001, 1.7976931348623157e308, math.inf, -math.inf, math.nan]
     values += [rng.uniform(-1e6, 1e6) * 10.0 ** rng.randint(-20, 20) for _ in range(80)]
     for v in values:
-        for spec in FORMAT_SPECS:
-            assert format(R(v), spec) == format(v, spec), (v, spec)
+        for fmt in FORMATS:
+            assert format(R(v), fmt) == format(v, fmt), (v, fmt)
 
 
 def test_format_rounds_the_exact_value_once():
