@@ -100,6 +100,21 @@ def operands(seed=1, count=40, lo_exp=-30, hi_exp=30):
     return EDGE_PAIRS + random_pairs(random.Random(seed), count, lo_exp, hi_exp)
 
 
+def layouts(a):
+    """The same elements as a, laid out contiguously, with a stride of two
+    elements, reversed, and at an odd byte address."""
+    n = len(a)
+    spread = np.empty(2 * n, dtype=a.dtype)
+    spread[::2] = a
+    backwards = np.empty(n, dtype=a.dtype)
+    backwards[::-1] = a
+    raw = np.zeros(n * a.itemsize + 1, dtype=np.uint8)
+    odd = raw[1:].view(a.dtype)
+    odd[...] = a
+    assert odd.ctypes.data % 2 == 1
+    return {"contiguous": a, "strided": spread[::2], "reversed": backwards[::-1], "unaligned": odd}
+
+
 def run_child(code, timeout=600):
     """Run code in a fresh interpreter with this one's environment: a crash
     there fails one test instead of the run.  Returns the finished process."""

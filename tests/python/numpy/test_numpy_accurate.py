@@ -21,7 +21,8 @@ import numpy as np
 import pytest
 
 import tamvex_numpy as tn
-from numpy_helpers import EDGE_PAIRS, MAX, TINY, bits, f64_bits, lane, normalised, random_pairs, real_array, value
+from numpy_helpers import (EDGE_PAIRS, MAX, TINY, bits, f64_bits, lane, layouts, normalised, random_pairs,
+                           real_array, value)
 
 mp = mpmath.mp
 U2 = mpmath.mpf(2) ** -106
@@ -160,20 +161,6 @@ def test_deg2rad_and_rad2deg_of_exact_angles():
             assert error(g, mpmath.pi * deg / 180) <= 5
         for g, x in zip(pairs_of(np.rad2deg(np.deg2rad(a))), [180, 90, -45, 360]):
             assert error(g, mpmath.mpf(x)) <= 10
-
-
-def layouts(a):
-    """The same elements laid out contiguously, with a stride of two
-    elements, reversed, and at an odd byte address."""
-    n = len(a)
-    spread = np.empty(2 * n, dtype=a.dtype)
-    spread[::2] = a
-    backwards = np.empty(n, dtype=a.dtype)
-    backwards[::-1] = a
-    raw = np.zeros(n * a.itemsize + 1, dtype=np.uint8)
-    odd = raw[1:].view(a.dtype)
-    odd[...] = a
-    return {"strided": spread[::2], "reversed": backwards[::-1], "unaligned": odd}
 
 
 OPERANDS = real_array(EDGE_PAIRS + [(x, 0.0) for x in EDGES]

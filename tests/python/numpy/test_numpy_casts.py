@@ -15,7 +15,8 @@ import numpy as np
 import pytest
 
 import tamvex_numpy as tn
-from numpy_helpers import EDGE_PAIRS, bits, complex_array, f64_bits, lane, operands, random_pairs, real_array, value
+from numpy_helpers import (EDGE_PAIRS, bits, complex_array, f64_bits, lane, layouts, operands, random_pairs,
+                           real_array, value)
 
 INT_TYPES = [np.int8, np.uint8, np.int16, np.uint16, np.int32, np.uint32, np.int64, np.uint64,
              np.longlong, np.ulonglong]
@@ -162,7 +163,6 @@ def test_a_failing_cast_leaves_the_source():
 
 
 def test_casts_take_strided_and_unaligned_data():
-    from test_numpy_ufuncs import layouts
     a = real_array(operands(seed=57, count=40))
     types = (np.float64, np.float32, np.int64, np.dtype(tn.complex128), np.dtypes.StringDType())
     with np.errstate(invalid="ignore"):     # edge operands beyond int64

@@ -11,7 +11,7 @@ import pytest
 
 import tamvex
 import tamvex_numpy as tn
-from numpy_helpers import (EDGE_PAIRS, C, F, bits, complex_array, operands, random_pairs, real_array,
+from numpy_helpers import (EDGE_PAIRS, C, F, bits, complex_array, layouts, operands, random_pairs, real_array,
                            scalar_bits, value)
 
 REAL_UNARY = {
@@ -38,21 +38,6 @@ COMPLEX_BINARY = {
     "add": lambda x, y: x + y, "subtract": lambda x, y: x - y, "multiply": lambda x, y: x * y,
     "divide": lambda x, y: x / y,
 }
-
-
-def layouts(a):
-    """The same elements as a, laid out contiguously, with a stride of two
-    elements, reversed, and at an odd byte address."""
-    n = len(a)
-    spread = np.empty(2 * n, dtype=a.dtype)
-    spread[::2] = a
-    backwards = np.empty(n, dtype=a.dtype)
-    backwards[::-1] = a
-    raw = np.zeros(n * a.itemsize + 1, dtype=np.uint8)
-    odd = raw[1:].view(a.dtype)
-    odd[...] = a
-    assert odd.ctypes.data % 2 == 1
-    return {"contiguous": a, "strided": spread[::2], "reversed": backwards[::-1], "unaligned": odd}
 
 
 UNARY_REAL_OPERANDS = real_array(operands(seed=2, count=60))
